@@ -1,0 +1,52 @@
+// The stack of pop-up windows: frames, shadows, the growing-frame animation,
+// and the save store that gives back the covered screen when a window closes.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "screen/console.hh"
+
+namespace wortfix {
+
+struct WindowRecord {
+    std::int16_t top = 0;
+    std::int16_t left = 0;
+    std::int16_t height = 0;
+    std::int16_t width = 0;
+    std::int16_t first_save_index = 0;
+};
+
+// Top left, top, top right, sides, bottom left, bottom, bottom right.
+using FrameChars = std::array<std::uint8_t, 7>;
+const FrameChars& FrameCharsOf(int frame_style);
+
+class WindowStack {
+public:
+    explicit WindowStack(Console& console) : console_(console) {}
+
+    void InitWindows(int limit);
+    void OpenWindow(int top, int left, int height, int width, int frame_style, std::uint8_t frame_attribute,
+                    std::uint8_t interior_attribute, int shadow_style, bool explode, bool sound);
+    void CloseWindow();
+
+    void DrawBox(int top, int left, int height, int width, int frame_style, int shadow_style,
+                 std::uint8_t frame_attribute, std::uint8_t interior_attribute);
+    void ExplodeBox(int top, int left, int height, int width, int frame_style, int shadow_style,
+                    std::uint8_t frame_attribute, std::uint8_t interior_attribute, bool sound);
+
+    int OpenCount() const { return open_count_; }
+    int MaxWindows() const { return max_windows_; }
+    const WindowRecord& Record(int level) const { return records_.at(static_cast<std::size_t>(level)); }
+
+private:
+    Console& console_;
+    int max_windows_ = 15;
+    int open_count_ = 0;
+    std::vector<WindowRecord> records_;    // levels 1 .. MaxWindows (0 unused)
+    std::vector<std::string> save_store_;  // entries 1 .. 25 * MaxWindows (0 unused)
+};
+
+}  // namespace wortfix

@@ -1,0 +1,226 @@
+#include "screen/window_stack.hh"
+
+#include <gtest/gtest.h>
+
+#include <tuple>
+#include <vector>
+
+#include "screen/headless_terminal.hh"
+#include "screen/recording_speaker.hh"
+
+namespace wortfix {
+namespace {
+
+using Rect = std::tuple<int, int, int, int>;  // top, left, height, width
+
+struct WindowStackTest : ::testing::Test {
+    HeadlessTerminal terminal;
+    RecordingSpeaker speaker;
+    Console console{terminal, speaker, ConsoleSettings{true, std::chrono::milliseconds{0}, {}}};
+    WindowStack windows{console};
+
+    void SetUp() override
+    {
+        windows.InitWindows(20);
+        // A patterned screen, so that every restored cell is checked for real.
+        for (int row = 1; row <= ScreenRows; ++row)
+            for (int column = 1; column <= ScreenColumns; ++column) {
+                console.screen.SetColour((row + column) % 16, row % 8);
+                console.screen.Locate(row, column);
+                console.screen.PrintText(std::string(1, static_cast<char>('A' + (row * 7 + column) % 26)));
+            }
+    }
+
+    // The double-line frame visible in a presented grid, from its corners.
+    static std::optional<Rect> FrameIn(const CellGrid& grid)
+    {
+        for (int row = 1; row <= ScreenRows; ++row)
+            for (int column = 1; column <= ScreenColumns; ++column) {
+                if (grid[static_cast<std::size_t>((row - 1) * 80 + column - 1)].character != 0xC9) continue;
+                int right = column;
+                while (right < ScreenColumns && grid[static_cast<std::size_t>((row - 1) * 80 + right)].character == 0xCD) ++right;
+                int bottom = row;
+                while (bottom < ScreenRows && grid[static_cast<std::size_t>(bottom * 80 + column - 1)].character == 0xBA) ++bottom;
+                return Rect{row, column, bottom - row + 2, right - column + 2};
+            }
+        return std::nullopt;
+    }
+};
+
+TEST_F(WindowStackTest, ExplodingWindowGrowsThroughTheWorkedFramesWithRisingClicks)
+{
+    const CellGrid before = console.screen.Cells();
+    windows.OpenWindow(6, 25, 9, 38, 2, 0x5F, 0x5F, 4, true, true);
+    EXPECT_EQ(terminal.presents, 5);
+    std::vector<double> clicks;
+    for (const auto& tone : speaker.tones) {
+        clicks.push_back(tone.frequency);
+        EXPECT_DOUBLE_EQ(tone.ticks, 0.3);
+    }
+    EXPECT_EQ(clicks, (std::vector<double>{3360, 3640, 3920, 4200, 4200}));
+
+    const Screen& screen = console.screen;
+    EXPECT_EQ(screen.CharAt(6, 25), 0xC9);
+    EXPECT_EQ(screen.CharAt(6, 62), 0xBB);
+    EXPECT_EQ(screen.CharAt(14, 25), 0xC8);
+    EXPECT_EQ(screen.CharAt(14, 62), 0xBC);
+    for (int row = 7; row <= 15; ++row)
+        for (int column : {63, 64}) {
+            EXPECT_EQ(screen.At(row, column).attribute, 0x08) << row << "," << column;
+            EXPECT_EQ(screen.CharAt(row, column), before[static_cast<std::size_t>((row - 1) * 80 + column - 1)].character);
+        }
+    for (int column = 27; column <= 64; ++column) EXPECT_EQ(screen.At(15, column).attribute, 0x08);
+    EXPECT_NE(screen.At(15, 26).attribute, 0x08);
+    EXPECT_NE(screen.At(6, 63).attribute, 0x08);
+
+    const WindowRecord& record = windows.Record(1);
+    EXPECT_EQ(std::tuple(record.top, record.left, record.height, record.width, record.first_save_index),
+              std::tuple(6, 25, 10, 40, 1));
+}
+
+TEST_F(WindowStackTest, AnimationFramesAreTheWorkedSequence)
+{
+    std::vector<Rect> frames;
+    struct Spy : Speaker {
+        Console* console = nullptr;
+        std::vector<Rect>* frames = nullptr;
+        void Tone(double, double) override
+        {
+            // Called right after each frame is drawn, before it is presented.
+            if (auto frame = WindowStackTest::FrameIn(console->screen.Cells())) frames->push_back(*frame);
+        }
+        void Drain() override {}
+    } spy;
+    spy.frames = &frames;
+    Console spying{terminal, spy, ConsoleSettings{true, std::chrono::milliseconds{0}, {}}};
+    spy.console = &spying;
+    WindowStack stack{spying};
+    stack.InitWindows(20);
+    stack.OpenWindow(6, 25, 9, 38, 2, 0x5F, 0x5F, 4, true, true);
+    EXPECT_EQ(frames, (std::vector<Rect>{{9, 40, 3, 8}, {8, 36, 5, 16}, {7, 32, 7, 24}, {6, 28, 9, 32}, {6, 25, 9, 38}}));
+}
+
+TEST_F(WindowStackTest, EvenHeightStartsWithAnInvisibleTwoRowFrame)
+{
+    std::vector<int> heights;
+    struct HeightSpy : Speaker {
+        Console* console = nullptr;
+        std::vector<int>* heights = nullptr;
+        void Tone(double, double) override
+        {
+            auto frame = WindowStackTest::FrameIn(console->screen.Cells());
+            heights->push_back(frame ? std::get<2>(*frame) : 0);
+        }
+        void Drain() override {}
+    } spy;
+    spy.heights = &heights;
+    Console spying{terminal, spy, ConsoleSettings{true, std::chrono::milliseconds{0}, {}}};
+    spy.console = &spying;
+    WindowStack stack{spying};
+    stack.InitWindows(0);
+    EXPECT_EQ(stack.MaxWindows(), 15);
+    stack.OpenWindow(5, 10, 8, 20, 2, 0x70, 0x70, 4, true, true);
+    ASSERT_FALSE(heights.empty());
+    EXPECT_EQ(heights[0], 0);
+    EXPECT_EQ(heights[1], 4);
+}
+
+TEST_F(WindowStackTest, CloseRestoresEveryCellOfNestedWindowsIncludingShadows)
+{
+    const CellGrid original = console.screen.Cells();
+    windows.OpenWindow(6, 20, 8, 43, 11, 0x17, 0x17, 4, true, false);
+    const CellGrid with_one = console.screen.Cells();
+    windows.OpenWindow(10, 25, 9, 38, 2, 0x4F, 0x4F, 4, false, false);
+    windows.OpenWindow(3, 5, 5, 10, 1, 0x70, 0x71, 2, false, false);
+    EXPECT_EQ(windows.OpenCount(), 3);
+    EXPECT_EQ(windows.Record(2).first_save_index, 1 + 9);
+    EXPECT_EQ(windows.Record(3).first_save_index, 1 + 9 + 10);
+    windows.CloseWindow();
+    windows.CloseWindow();
+    EXPECT_EQ(console.screen.Cells(), with_one);
+    windows.CloseWindow();
+    EXPECT_EQ(console.screen.Cells(), original);
+    windows.CloseWindow();  // none open: no effect
+    EXPECT_EQ(windows.OpenCount(), 0);
+    EXPECT_EQ(console.screen.Cells(), original);
+}
+
+TEST_F(WindowStackTest, ShadowStylesWriteTheirCellsAndSaveTheirArea)
+{
+    const struct {
+        int style;
+        int strip_column;  // first column of the two-column strip
+        int row_from, row_to;
+        bool solid;
+    } cases[] = {
+        {1, 8, 8, 27, true},
+        {2, 30, 12, 31, true},
+        {3, 8, 8, 27, false},
+        {4, 30, 12, 31, false},
+    };
+    for (const auto& c : cases) {
+        const CellGrid original = console.screen.Cells();
+        windows.OpenWindow(5, 10, 6, 20, 0, 0x70, 0x1E, c.style, false, false);
+        const Screen& screen = console.screen;
+        for (int row = 6; row <= 11; ++row) {
+            const Cell& cell = screen.At(row, c.strip_column);
+            EXPECT_EQ(cell.attribute, c.solid ? 0x00 : 0x08) << c.style;
+            if (c.solid) {
+                EXPECT_EQ(cell.character, ' ');
+            }
+        }
+        EXPECT_EQ(screen.At(11, c.row_from).attribute, c.solid ? 0x00 : 0x08) << c.style;
+        EXPECT_EQ(screen.At(11, c.row_to).attribute, c.solid ? 0x00 : 0x08) << c.style;
+        EXPECT_EQ(screen.At(5, 10), (Cell{' ', 0x70}));  // frame style 0: frame attribute at the border
+        EXPECT_EQ(screen.At(6, 11), (Cell{' ', 0x1E}));  // and the interior attribute inside
+        windows.CloseWindow();
+        EXPECT_EQ(console.screen.Cells(), original) << c.style;
+    }
+}
+
+TEST_F(WindowStackTest, RefusesSmallWindowsSilentlyAndBeepsWhenFull)
+{
+    const CellGrid original = console.screen.Cells();
+    windows.OpenWindow(5, 5, 3, 20, 2, 0x70, 0x70, 4, true, true);
+    windows.OpenWindow(5, 5, 10, 3, 2, 0x70, 0x70, 4, true, true);
+    EXPECT_EQ(windows.OpenCount(), 0);
+    EXPECT_EQ(console.screen.Cells(), original);
+    EXPECT_EQ(terminal.bells, 0);
+
+    for (int i = 0; i < 20; ++i) windows.OpenWindow(2 + i % 10, 2 + i, 4, 10, 2, 0x70, 0x70, 4, false, false);
+    EXPECT_EQ(windows.OpenCount(), 20);
+    const CellGrid full = console.screen.Cells();
+    windows.OpenWindow(5, 5, 6, 20, 2, 0x4F, 0x4F, 4, false, false);
+    EXPECT_EQ(windows.OpenCount(), 20);
+    EXPECT_EQ(terminal.bells, 1);
+    EXPECT_EQ(console.screen.Cells(), full);
+    for (int i = 0; i < 20; ++i) windows.CloseWindow();
+    EXPECT_EQ(console.screen.Cells(), original);
+}
+
+TEST_F(WindowStackTest, FrameStylesUseTheirCharacters)
+{
+    const struct {
+        int style;
+        std::array<std::uint8_t, 7> chars;
+    } cases[] = {
+        {1, {0xDA, 0xC4, 0xBF, 0xB3, 0xC0, 0xC4, 0xD9}},
+        {5, {0xC2, 0xC4, 0xC2, 0xB3, 0xC0, 0xC4, 0xD9}},
+        {8, {0xD1, 0xCD, 0xD1, 0xB3, 0xC0, 0xC4, 0xD9}},
+        {11, {0xDB, 0xDF, 0xDB, 0xDB, 0xDB, 0xDC, 0xDB}},
+    };
+    for (const auto& c : cases) {
+        windows.DrawBox(4, 10, 5, 12, c.style, 0, 0x17, 0x17);
+        const Screen& s = console.screen;
+        EXPECT_EQ((std::array<std::uint8_t, 7>{s.CharAt(4, 10), s.CharAt(4, 15), s.CharAt(4, 21), s.CharAt(6, 10),
+                                                s.CharAt(8, 10), s.CharAt(8, 15), s.CharAt(8, 21)}),
+                  c.chars)
+            << c.style;
+        EXPECT_EQ(s.CharAt(6, 21), c.chars[3]);
+        EXPECT_EQ(s.CharAt(6, 15), ' ');
+    }
+    EXPECT_FALSE(console.screen.Cursor().visible);
+}
+
+}  // namespace
+}  // namespace wortfix
