@@ -1,0 +1,36 @@
+# Shared by run.sh and test.sh: installs missing Debian packages.
+set -euo pipefail
+
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+
+say() { printf '==> %s\n' "$*"; }
+
+# ensure_packages PACKAGE...: installs the missing ones with apt-get when run
+# as root; otherwise names them and stops.
+ensure_packages() {
+    local missing=()
+    local package
+    for package in "$@"; do
+        if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+            missing+=("$package")
+        fi
+    done
+    if [ ${#missing[@]} -eq 0 ]; then
+        say "Debian-Pakete vorhanden: $*"
+        return 0
+    fi
+    if [ "$(id -u)" -ne 0 ]; then
+        say "Es fehlen Debian-Pakete: ${missing[*]}"
+        say "Bitte als root installieren: apt-get install ${missing[*]}"
+        exit 1
+    fi
+    say "Installiere Debian-Pakete: ${missing[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -q
+    apt-get install -y -q --no-install-recommends "${missing[@]}"
+}
+
+build_jobs() { nproc 2>/dev/null || echo 2; }
+
+BUILD_PACKAGES=(g++ make cmake pkg-config libncurses-dev libasound2-dev)
+TEST_PACKAGES=(libgtest-dev libgmock-dev libvterm-dev)

@@ -1,0 +1,67 @@
+// The program-wide state, owned by main and handed to every feature by
+// reference: the devices and the shell's shared variables.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "screen/colour_scheme.hh"
+#include "screen/console.hh"
+#include "screen/input_queue.hh"
+#include "screen/key_code.hh"
+#include "screen/mouse.hh"
+#include "screen/window_stack.hh"
+
+namespace wortfix {
+
+struct DatabaseFiles;
+
+// The shared table of the menu selector; entries 1..MenuCount are used.
+struct MenuTable {
+    std::array<std::string, 21> MenuItems{};
+    int MenuCount = 0;
+    int MenuColumn = 0;
+    int MenuChoice = 0;
+};
+
+// The form description of the field editor; fields 1..FieldCount are used.
+struct FieldTable {
+    static constexpr int MaxFields = 10;
+    int FieldCount = 0;
+    std::array<int, MaxFields + 1> FieldRow{};
+    std::array<int, MaxFields + 1> FieldStart{};
+    std::array<int, MaxFields + 1> FieldEnd{};
+    std::array<std::string, MaxFields + 1> FieldMode{};
+    int EnterEnds = 0;
+    std::string FieldText;
+};
+
+struct ShellState {
+    std::string Arguments;  // the command line after the program name, joined by blanks
+    DisplayMode Display;    // AdapterName, ColourMode, RestartFlag and the colour scheme
+    std::string VersionText = "3.1";
+    std::string DateText;
+    int DateColumn = 80;
+    std::vector<std::string> InfoLines;  // entries 1..400, 58 CP437 characters each
+    std::string MessageText;
+    KeyCode LastKey;
+    MenuTable Menu;
+    FieldTable Form;
+
+    const ColourScheme& Colours() const { return Display.Scheme; }
+    bool ColourModeOn() const { return Display.Colour(); }
+};
+
+struct Program {
+    Console& console;
+    WindowStack& windows;
+    InputQueue& input;
+    Mouse& mouse;
+    ShellState& shell;
+    DatabaseFiles& files;
+
+    Screen& screen() { return console.screen; }
+};
+
+}  // namespace wortfix

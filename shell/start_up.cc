@@ -1,0 +1,33 @@
+#include "shell/start_up.hh"
+
+#include "dictionary/info_file.hh"
+#include "shell/splash.hh"
+#include "shell/title_line.hh"
+
+namespace wortfix {
+
+Feature StartUp(Program& program)
+{
+    program.windows.InitWindows(20);
+    program.mouse.MouseReset();
+    program.shell.Display.AdapterName = AdapterNameOf(DetectAdapter());
+    return Restart(program);
+}
+
+Feature Restart(Program& program)
+{
+    ShellState& shell = program.shell;
+    ChooseColourMode(shell.Display, shell.Arguments);
+    Screen& screen = program.screen();
+    screen.SetColour(0, 7, shell.ColourModeOn() ? 1 : 7);
+    screen.ClearScreen();
+    MakeDateText(shell);
+    ShowWaitBox(program);
+    program.console.Flush();  // the box is meant to be seen while the desktop is built
+    DrawTitleLine(program);
+    ShowNotice(program);
+    shell.InfoLines = LoadInfoLines();
+    return Feature::MainMenu;
+}
+
+}  // namespace wortfix

@@ -1,0 +1,79 @@
+// A program on the headless terminal with scripted keys and a recording
+// speaker, for driving the shell's screens in tests.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "dictionary/database_files.hh"
+#include "screen/codepage.hh"
+#include "screen/headless_terminal.hh"
+#include "screen/recording_speaker.hh"
+#include "shell/program.hh"
+
+namespace wortfix {
+
+struct ShellFixture : ::testing::Test {
+    HeadlessTerminal terminal;
+    RecordingSpeaker speaker;
+    Console console{terminal, speaker, ConsoleSettings{true, std::chrono::milliseconds{0}, {}}};
+    WindowStack windows{console};
+    InputQueue input{console};
+    Mouse mouse{input};
+    ShellState shell;
+    DatabaseFiles files;
+    Program program{console, windows, input, mouse, shell, files};
+
+    void SetUp() override { UseMode("F"); }
+
+    void UseMode(const std::string& mode)
+    {
+        windows.InitWindows(20);
+        shell.Display.AdapterName = "VGA ";
+        ChooseColourMode(shell.Display, mode);
+    }
+
+    using Step = std::function<void(HeadlessTerminal&)>;
+
+    // Answers every wait for input with the next step of the script; the
+    // screen as it stands at each wait is kept in Screens().
+    void Script(std::vector<Step> script)
+    {
+        auto screens = std::make_shared<std::vector<CellGrid>>();
+        auto remaining = std::make_shared<std::vector<Step>>(std::move(script));
+        terminal.on_idle = [this, screens, remaining](HeadlessTerminal& t) {
+            screens->push_back(console.screen.Cells());
+            if (remaining->empty()) return;
+            auto next = remaining->front();
+            remaining->erase(remaining->begin());
+            next(t);
+        };
+        screens_ = screens;
+    }
+    const std::vector<CellGrid>& Screens() const { return *screens_; }
+
+    static Step Key(const KeyCode& key)
+    {
+        return [key](HeadlessTerminal& t) { t.PushKey(key); };
+    }
+
+    std::string RowText(int row, int column, int count) const
+    {
+        std::string text;
+        for (int i = 0; i < count; ++i) text += static_cast<char>(console.screen.CharAt(row, column + i));
+        return text;
+    }
+
+private:
+    std::shared_ptr<std::vector<CellGrid>> screens_ = std::make_shared<std::vector<CellGrid>>();
+};
+
+inline const Cell& CellOf(const CellGrid& grid, int row, int column)
+{
+    return grid[static_cast<std::size_t>((row - 1) * ScreenColumns + column - 1)];
+}
+
+}  // namespace wortfix
