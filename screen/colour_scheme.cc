@@ -31,9 +31,9 @@ void ChooseColourMode(DisplayMode& display, std::string_view arguments)
 {
     if (display.RestartFlag == 0) {
         const auto first = arguments.find_first_not_of(" \t");
-        display.ColourMode = first == std::string_view::npos
-                                 ? std::string{}
-                                 : std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(arguments[first]))));
+        display.ColourMode.clear();
+        if (first != std::string_view::npos)
+            display.ColourMode += static_cast<char>(std::toupper(static_cast<unsigned char>(arguments[first])));
     }
     if (display.ColourMode != "F" && display.ColourMode != "M")
         display.ColourMode = display.AdapterName == "VGA " ? "F" : "M";

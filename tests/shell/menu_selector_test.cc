@@ -115,11 +115,11 @@ TEST_F(MenuSelectorTest, MouseMovesTheBarAndTheLeftButtonChooses)
     Script({[](HeadlessTerminal& t) { t.PushMouse(0, 12, 40); },
             [](HeadlessTerminal& t) { t.PushMouse(0, 13, 40); },
             [](HeadlessTerminal& t) { t.PushMouse(0, 14, 41); },
-            [](HeadlessTerminal& t) { t.PushMouse(2, 14, 41); },
             [](HeadlessTerminal& t) {
+                t.PushMouse(2, 14, 41);
                 t.PushMouse(0, 14, 41);
-                t.PushMouse(1, 14, 41);
-            }});
+            },
+            [](HeadlessTerminal& t) { t.PushMouse(1, 14, 41); }});
     MenuSelect(program);
     // Three moves down (the last one also sideways: vertical wins); the right
     // button is ignored like Esc.

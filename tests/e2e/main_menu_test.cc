@@ -1,0 +1,168 @@
+// The main menu after the notice: its box, bar and shadow, the bar driven by
+// keys and mouse, and the end of the program through its last entry.
+#include <array>
+
+#include <gtest/gtest.h>
+
+#include "tests/e2e/wortfix_session.hh"
+
+namespace wortfix::e2e {
+namespace {
+
+const std::array<std::string, 6> MenuEntries = {
+    "      Begriff suchen und zeigen      ", "         Begriffe hinzufügen         ",
+    "          Demo der Begriffe          ", "    Privat-Bibliothek exportieren    ",
+    "",  // the information entry's wording is free
+    "               E N D E               ",
+};
+
+auto BarOn(int entry, const Look& look)
+{
+    return [entry, &look](const PtySession& s) { return HighlightedEntry(s, look) == entry; };
+}
+
+std::string BarText(int entry) { return "the bar on entry " + std::to_string(entry); }
+
+struct MenuCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    Look look;
+};
+
+void PrintTo(const MenuCase& menu_case, std::ostream* out) { *out << menu_case.name; }
+
+class MainMenuScreen : public testing::TestWithParam<MenuCase> {};
+
+TEST_P(MainMenuScreen, ShowsTheBoxAndMovesTheBarWithTheCursorKeys)
+{
+    const Look& look = GetParam().look;
+    WortfixSession session({GetParam().arguments, 25, 80, true, std::nullopt});
+    ASSERT_TRUE(session.WaitFor(NoticeShown, "the start-up notice"));
+    ASSERT_TRUE(session.SendKeys(" "));
+    ASSERT_TRUE(session.WaitFor([&](const PtySession& s) { return MainMenuShown(s, look); }, "the main menu"));
+
+    EXPECT_EQ(session.TextAt(1, 21, 41), MenuPrompt + " ");
+    EXPECT_TRUE(Shows(session.CellAt(1, 21), look.message) && Shows(session.CellAt(1, 61), look.message));
+    for (int entry = 1; entry <= 6; ++entry) {
+        if (!MenuEntries[entry - 1].empty()) {
+            EXPECT_EQ(session.TextAt(6 + entry, 23, 37), MenuEntries[entry - 1]);
+        }
+    }
+    EXPECT_EQ(HighlightedEntry(session, look), 1);
+
+    // The box in the menu colours, rows 6-13 and columns 20-62, with its
+    // shadow two columns wide on the right and one row below, and the
+    // desktop all around.
+    EXPECT_EQ(Mismatches(session, 5, 18, 11, 49,
+                         [&](int row, int column) -> std::optional<ExpectedCell> {
+                             const bool in_box = row >= 6 && row <= 13 && column >= 20 && column <= 62;
+                             const bool in_shadow = (row >= 7 && row <= 14 && (column == 63 || column == 64)) ||
+                                                    (row == 14 && column >= 22 && column <= 64);
+                             if (in_shadow) return ExpectedCell{"▓", ShadowColours.fg, ShadowColours.bg};
+                             if (!in_box) return ExpectedCell{"▓", look.desktop.fg, look.desktop.bg};
+                             if (row == 7 && column >= 23 && column <= 59) return ExpectedCell{"", look.bar.fg, look.bar.bg};
+                             std::string text;
+                             if (column <= 21 || column >= 61) {
+                                 text = " ";
+                             } else if (row == 6 || row == 13) {
+                                 text = column == 22 ? (row == 6 ? "╔" : "╚") : column == 60 ? (row == 6 ? "╗" : "╝") : "═";
+                             } else if (column == 22 || column == 60) {
+                                 text = "║";
+                             }
+                             return ExpectedCell{text, look.menu.fg, look.menu.bg};
+                         }),
+              "")
+        << session.Describe();
+
+    ASSERT_TRUE(session.Down());
+    ASSERT_TRUE(session.WaitFor(BarOn(2, look), BarText(2)));
+    ASSERT_TRUE(session.Up());
+    ASSERT_TRUE(session.WaitFor(BarOn(1, look), BarText(1)));
+    ASSERT_TRUE(session.Up());
+    ASSERT_TRUE(session.WaitFor(BarOn(6, look), BarText(6) + " (up from the first)"));
+    ASSERT_TRUE(session.Down());
+    ASSERT_TRUE(session.WaitFor(BarOn(1, look), BarText(1) + " (down from the last)"));
+    EXPECT_EQ(session.TextAt(1, 21, 41), MenuPrompt + " ");
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, MainMenuScreen,
+                         testing::Values(MenuCase{"Colour", {}, ColourLook}, MenuCase{"Monochrome", {"m"}, MonochromeLook}),
+                         [](const testing::TestParamInfo<MenuCase>& test) { return test.param.name; });
+
+TEST(MainMenu, FollowsMouseMotionAndChoosesWithTheLeftButton)
+{
+    WortfixSession session({{}, 25, 80, false, std::nullopt});
+    ASSERT_TRUE(session.WaitFor(NoticeShown, "the start-up notice"));
+    ASSERT_TRUE(session.WaitFor([](const PtySession& s) { return s.Modes().mouse_motion && s.Modes().mouse_sgr; },
+                                "any-motion mouse reports in SGR encoding"));
+    // The notice takes the report as the mouse position only; the menu then
+    // starts from there.
+    ASSERT_TRUE(session.SendMouseSgr(PtySession::MouseButton::None, 10, 40, PtySession::MouseAction::Motion));
+    ASSERT_TRUE(session.SendKeys(" "));
+    ASSERT_TRUE(session.WaitFor([](const PtySession& s) { return MainMenuShown(s, ColourLook); }, "the main menu"));
+    EXPECT_EQ(HighlightedEntry(session, ColourLook), 1);
+
+    ASSERT_TRUE(session.SendMouseSgr(PtySession::MouseButton::None, 11, 40, PtySession::MouseAction::Motion));
+    ASSERT_TRUE(session.WaitFor(BarOn(2, ColourLook), BarText(2) + " after the mouse went one row down"));
+    ASSERT_TRUE(session.Up());
+    ASSERT_TRUE(session.WaitFor(BarOn(1, ColourLook), BarText(1)));
+    ASSERT_TRUE(session.Up());
+    ASSERT_TRUE(session.WaitFor(BarOn(6, ColourLook), BarText(6)));
+
+    ASSERT_TRUE(session.SendMouseSgr(PtySession::MouseButton::Left, 11, 40, PtySession::MouseAction::Press));
+    session.SendMouseSgr(PtySession::MouseButton::Left, 11, 40, PtySession::MouseAction::Release);
+    const auto status = session.WaitExit();
+    ASSERT_TRUE(status) << "the left button on E N D E did not end the program\n" << session.Describe();
+    EXPECT_TRUE(status->exited && status->code == 0) << status->Describe();
+}
+
+struct EndCase {
+    const char* name;
+    int downs;
+    int ups;
+};
+
+void PrintTo(const EndCase& end_case, std::ostream* out) { *out << end_case.name; }
+
+class EndEntry : public testing::TestWithParam<EndCase> {};
+
+TEST_P(EndEntry, ClearsTheScreenRestoresTheTerminalAndExitsWithZero)
+{
+    WortfixSession session({{}, 25, 80, false, std::nullopt});
+    ASSERT_TRUE(session.WaitFor(NoticeShown, "the start-up notice"));
+    ASSERT_TRUE(session.SendKeys("\r"));
+    ASSERT_TRUE(session.WaitFor([](const PtySession& s) { return MainMenuShown(s, ColourLook); }, "the main menu"));
+    const TerminalModes& modes = session.Modes();
+    EXPECT_TRUE(modes.alternate_screen && modes.mouse_click && modes.mouse_motion && modes.mouse_sgr);
+    EXPECT_FALSE(modes.cursor_visible);
+
+    std::string keys;
+    for (int i = 0; i < GetParam().downs; ++i) keys += session.CursorKey('B');
+    for (int i = 0; i < GetParam().ups; ++i) keys += session.CursorKey('A');
+    ASSERT_TRUE(session.SendKeys(keys));
+    ASSERT_TRUE(session.WaitFor(BarOn(6, ColourLook), BarText(6)));
+    ASSERT_TRUE(session.SendKeys("\r"));
+
+    const auto status = session.WaitExit();
+    ASSERT_TRUE(status) << session.Describe();
+    EXPECT_TRUE(status->exited && status->code == 0) << status->Describe();
+
+    ASSERT_TRUE(session.LastAlternateScreen()) << "the program never left the alternate screen\n" << session.Describe();
+    const ScreenSnapshot& last = *session.LastAlternateScreen();
+    // Row 25 is left out: curses itself clears the bottom line in the
+    // terminal's default colours as it ends.
+    EXPECT_EQ(Mismatches(last, 1, 1, 24, 80, [](int, int) { return ExpectedCell{" ", AnyColour, 7}; }), "")
+        << last.Dump();
+
+    EXPECT_FALSE(modes.mouse_click || modes.mouse_drag || modes.mouse_motion || modes.mouse_sgr);
+    EXPECT_TRUE(modes.cursor_visible);
+    EXPECT_FALSE(modes.alternate_screen);
+    EXPECT_TRUE(session.PenIsDefault());
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, EndEntry,
+                         testing::Values(EndCase{"DownFiveTimes", 5, 0}, EndCase{"UpOnce", 0, 1}),
+                         [](const testing::TestParamInfo<EndCase>& test) { return test.param.name; });
+
+}  // namespace
+}  // namespace wortfix::e2e

@@ -1,0 +1,82 @@
+#include "tests/e2e/wortfix_session.hh"
+
+namespace wortfix::e2e {
+namespace {
+
+SessionOptions SessionFor(const WortfixOptions& options, const std::filesystem::path& data_directory)
+{
+    SessionOptions session;
+    session.arguments = options.arguments;
+    session.rows = options.rows;
+    session.columns = options.columns;
+    session.environment["WORTFIX_DATA"] = data_directory.string();
+    session.environment["WORTFIX_SOUND"] = "0";
+    if (!options.animations) session.environment["WORTFIX_ANIMATION"] = "0";
+    return session;
+}
+
+constexpr int EntryColumn = 23;
+constexpr int EntryWidth = 37;
+constexpr int EntryCount = 6;
+
+bool EntryIn(const ScreenView& screen, int entry, Look::Pair colours)
+{
+    for (int column = EntryColumn; column < EntryColumn + EntryWidth; ++column) {
+        if (!Shows(screen.CellAt(6 + entry, column), colours)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool Shows(const ScreenCell& cell, Look::Pair colours) { return cell.fg == colours.fg && cell.bg == colours.bg; }
+
+DataDirectoryHolder::DataDirectoryHolder(const std::optional<std::filesystem::path>& given)
+{
+    if (given) {
+        data_directory_ = *given;
+    } else {
+        own_.emplace();
+        data_directory_ = own_->Path();
+    }
+}
+
+WortfixSession::WortfixSession(WortfixOptions options)
+    : DataDirectoryHolder(options.data_directory),
+      PtySession(WORTFIX_BINARY, SessionFor(options, data_directory_))
+{
+}
+
+// The terminal shows a frame in raster order, so a screen counts as drawn
+// once the last cell that its frame changes shows up.
+bool NoticeShown(const ScreenView& screen)
+{
+    return screen.TextAt(1, 21, 41) == NoticeMessage + " " && screen.TextAt(7, 28, 1) == "┌" &&
+           screen.TextAt(15, 51, 1) == "┘" && Shows(screen.CellAt(17, 56), ShadowColours) &&
+           screen.TextAt(24, 80, 1) == "▓" && screen.CellAt(25, 80).bg == 7;
+}
+
+bool MainMenuShown(const ScreenView& screen, const Look& look)
+{
+    // Row 17 is the last one that the closing notice gives back.
+    return screen.TextAt(1, 21, 41) == MenuPrompt + " " && screen.TextAt(6, 22, 1) == "╔" &&
+           screen.TextAt(13, 60, 1) == "╝" && Shows(screen.CellAt(14, 64), ShadowColours) &&
+           HighlightedEntry(screen, look) != 0 && screen.TextAt(17, 56, 1) == "▓" &&
+           Shows(screen.CellAt(17, 56), look.desktop);
+}
+
+int HighlightedEntry(const ScreenView& screen, const Look& look)
+{
+    int highlighted = 0;
+    for (int entry = 1; entry <= EntryCount; ++entry) {
+        if (EntryIn(screen, entry, look.bar)) {
+            if (highlighted != 0) return 0;
+            highlighted = entry;
+        } else if (!EntryIn(screen, entry, look.menu)) {
+            return 0;
+        }
+    }
+    return highlighted;
+}
+
+}  // namespace wortfix::e2e

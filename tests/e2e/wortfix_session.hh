@@ -1,0 +1,69 @@
+// WORTFIX started on a pseudo-terminal, and its start-up notice and main menu
+// as conditions to wait on once they are completely drawn.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/pty_session.hh"
+
+namespace wortfix::e2e {
+
+inline const std::string NoticeMessage = "Bitte betätigen Sie eine beliebige Taste";
+inline const std::string MenuPrompt = "Bitte mittels Cursor ein Programm wählen";  // cut to 41 columns
+
+// The colours a user sees in one colour mode, as foreground/background pairs.
+struct Look {
+    struct Pair {
+        int fg, bg;
+    };
+    Pair title, message, desktop, notice, notice_box, menu, bar;
+    int border;
+};
+inline constexpr Look ColourLook = {{1, 7}, {14, 7}, {7, 1}, {15, 5}, {14, 5}, {1, 7}, {15, 4}, 1};
+inline constexpr Look MonochromeLook = {{0, 7}, {15, 7}, {7, 0}, {0, 7}, {0, 7}, {0, 7}, {15, 0}, 7};
+inline constexpr Look::Pair ShadowColours = {8, 0};
+
+bool Shows(const ScreenCell& cell, Look::Pair colours);
+
+struct WortfixOptions {
+    std::vector<std::string> arguments;
+    int rows = 25;
+    int columns = 80;
+    bool animations = true;
+    // Default: an empty directory of the session's own.
+    std::optional<std::filesystem::path> data_directory;
+};
+
+// Holds the data directory so that it exists before the program starts.
+class DataDirectoryHolder {
+protected:
+    explicit DataDirectoryHolder(const std::optional<std::filesystem::path>& given);
+    std::optional<ScratchDirectory> own_;
+    std::filesystem::path data_directory_;
+};
+
+// The program with tones off; animations as asked.
+class WortfixSession : private DataDirectoryHolder, public PtySession {
+public:
+    explicit WortfixSession(WortfixOptions options = {});
+    const std::filesystem::path& DataDirectory() const { return data_directory_; }
+
+    // Key presses as the terminal sends them.
+    bool Down() { return SendKeys(CursorKey('B')); }
+    bool Up() { return SendKeys(CursorKey('A')); }
+};
+
+// The notice waits for its key: the whole 80x25 screen is drawn, notice,
+// shadow and message included.
+bool NoticeShown(const ScreenView& screen);
+// The main menu box with its shadow, the prompt, the bar on one entry, and
+// the notice gone.
+bool MainMenuShown(const ScreenView& screen, const Look& look);
+// The entry 1-6 under the bar, 0 unless exactly one entry is highlighted
+// over its full width and the others are in the menu colours.
+int HighlightedEntry(const ScreenView& screen, const Look& look);
+
+}  // namespace wortfix::e2e
