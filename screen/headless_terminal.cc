@@ -7,6 +7,7 @@ void HeadlessTerminal::Present(const CellGrid& cells, const CursorState& cursor,
     for (std::size_t i = 0; i < cells.size(); ++i)
         if (!(cells[i] == presented[i])) ++changed_cells;
     presented = cells;
+    if (keep_history) history.push_back(cells);
     presented_cursor = cursor;
     presented_border = border_colour;
     ++presents;

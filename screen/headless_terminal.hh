@@ -7,6 +7,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string_view>
+#include <vector>
 
 #include "screen/terminal.hh"
 
@@ -38,6 +39,9 @@ public:
     int presents = 0;
     long changed_cells = 0;  // cells that differed from the previous presentation
     int bells = 0;
+    // Every presented grid in order, when asked for.
+    bool keep_history = false;
+    std::vector<CellGrid> history;
 
 private:
     std::deque<InputEvent> script_;

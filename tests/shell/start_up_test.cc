@@ -1,0 +1,100 @@
+#include "shell/start_up.hh"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "shell_fixture.hh"
+
+namespace wortfix {
+namespace {
+
+// Runs in a fresh working directory, as the program runs in its data directory.
+struct StartUpTest : ShellFixture {
+    std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::path directory;
+
+    void SetUp() override
+    {
+        directory = std::filesystem::temp_directory_path() /
+                    ("wortfix-start-" + std::to_string(::getpid()) + "-" +
+                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(directory);
+        std::filesystem::create_directories(directory);
+        std::filesystem::current_path(directory);
+    }
+    void TearDown() override
+    {
+        std::filesystem::current_path(previous);
+        std::filesystem::remove_all(directory);
+    }
+};
+
+TEST_F(StartUpTest, ShowsWaitBoxThenDesktopAndNoticeThenLoadsTheInformationLines)
+{
+    {
+        std::ofstream info("WORTFIX0.DBS", std::ios::binary);
+        for (int line = 1; line <= 10; ++line) info << std::string(57, static_cast<char>('a' + line)) << '|';
+    }
+    shell.Arguments = "  m";
+    terminal.keep_history = true;
+    Script({[](HeadlessTerminal& t) {
+        // The notice waits for a key; a mouse button does not close it.
+        t.PushMouse(1, 10, 10);
+        t.PushMouse(0, 10, 10);
+    },
+                 [](HeadlessTerminal& t) { t.PushKey(Keys::F(1)); }});
+    EXPECT_EQ(StartUp(program), Feature::MainMenu);
+
+    // The wait box was presented before the desktop covered it.
+    ASSERT_FALSE(terminal.history.empty());
+    const CellGrid& wait_box = terminal.history.front();
+    EXPECT_EQ(CellOf(wait_box, 12, 25), (Cell{0xC9, 0x70}));
+    EXPECT_EQ(CellOf(wait_box, 13, 30), (Cell{'*', 0x70}));
+    EXPECT_EQ(CellOf(wait_box, 2, 1), (Cell{' ', 0x70}));
+    ASSERT_EQ(Screens().size(), 2u);
+    const CellGrid& notice = Screens()[1];
+    EXPECT_EQ(CellOf(notice, 6, 25), (Cell{' ', 0x70}));
+    EXPECT_EQ(CellOf(notice, 7, 28), (Cell{0xDA, 0x70}));
+    EXPECT_EQ(CellOf(notice, 2, 1), (Cell{0xB2, 0x07}));
+    EXPECT_EQ(CellOf(notice, 7, 55), (Cell{0xB2, 0x08}));
+
+    EXPECT_EQ(shell.Display.ColourMode, "M");
+    EXPECT_EQ(shell.Display.AdapterName, "VGA ");
+    EXPECT_EQ(console.screen.BorderColour(), 7);
+    EXPECT_EQ(windows.OpenCount(), 0);
+    EXPECT_EQ(windows.MaxWindows(), 20);
+    EXPECT_EQ(console.screen.At(10, 30), (Cell{0xB2, 0x07})) << "the notice is closed again";
+    EXPECT_EQ(RowText(1, 21, 40), Cp437("Bitte betätigen Sie eine beliebige Taste"));
+
+    ASSERT_EQ(shell.InfoLines.size(), 401u);
+    EXPECT_EQ(shell.InfoLines[1], std::string(57, 'b') + '|');
+    EXPECT_EQ(shell.InfoLines[10], std::string(57, 'k') + '|');
+    EXPECT_EQ(shell.InfoLines[11], std::string(58, '\0'));
+    EXPECT_EQ(shell.InfoLines[400], std::string(58, '\0'));
+}
+
+TEST_F(StartUpTest, RestartKeepsTheChosenModeAndShowsTheNoticeAgain)
+{
+    shell.Arguments = "F";
+    Script({Key(OrdinaryKey(' ')), Key(OrdinaryKey(' '))});
+    StartUp(program);
+    EXPECT_EQ(console.screen.BorderColour(), 1);
+    EXPECT_FALSE(std::filesystem::exists("WORTFIX0.DBS") && std::filesystem::file_size("WORTFIX0.DBS") != 0);
+
+    shell.Display.ColourMode = "M";
+    shell.Display.RestartFlag = 1;
+    shell.Display.AdapterName = "EGA ";  // a restart does not probe the adapter again
+    EXPECT_EQ(Restart(program), Feature::MainMenu);
+    EXPECT_EQ(Screens().size(), 2u) << "the notice waited for a key again";
+    EXPECT_EQ(shell.Display.ColourMode, "M");
+    EXPECT_EQ(shell.Display.AdapterName, "EGA ");
+    EXPECT_EQ(shell.Colours().titleFg, 0);
+    EXPECT_EQ(console.screen.BorderColour(), 7);
+    EXPECT_EQ(console.screen.At(2, 1), (Cell{0xB2, 0x07}));
+    EXPECT_TRUE(std::filesystem::exists("WORTFIX0.DBS"));
+}
+
+}  // namespace
+}  // namespace wortfix
