@@ -1,0 +1,51 @@
+// Where the data lives: the choice of the data directory, its first filling
+// from the installed data, and entering it as the working directory.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace wortfix {
+
+// What the choice depends on; environment values are empty when unset.
+struct DataDirectoryInputs {
+    std::string wortfix_data;   // WORTFIX_DATA
+    std::string xdg_data_home;  // XDG_DATA_HOME
+    std::string home;           // HOME, or the home directory of the user
+    std::filesystem::path current;
+    bool current_holds_databases = false;
+};
+
+struct DataDirectoryChoice {
+    std::filesystem::path directory;
+    // The per-user directory: created when missing and given the installed
+    // files it lacks.
+    bool per_user = false;
+
+    bool operator==(const DataDirectoryChoice&) const = default;
+};
+
+// WORTFIX_DATA if set; else the current directory if it holds database files;
+// else $XDG_DATA_HOME/wortfix (only an absolute XDG_DATA_HOME counts), else
+// $HOME/.local/share/wortfix; without any home the current directory.
+DataDirectoryChoice ChooseDataDirectory(const DataDirectoryInputs& inputs);
+
+// True when directory holds any of WORTFIXA.DBS ... WORTFIXZ.DBS.
+bool HoldsDatabaseFiles(const std::filesystem::path& directory);
+
+// <prefix>/share/wortfix beside the bin directory of executable, when it
+// exists; otherwise fallback (the data directory of the configured prefix).
+std::filesystem::path InstalledDataDirectory(const std::filesystem::path& executable,
+                                             const std::filesystem::path& fallback);
+
+// Copies each regular file of from that to lacks, through a temporary name
+// in to and a rename that never replaces: an existing file is never touched,
+// and an interrupted copy leaves no partial file under the real name. A
+// missing from copies nothing.
+void FillDataDirectory(const std::filesystem::path& to, const std::filesystem::path& from);
+
+// Chooses the data directory from the environment, prepares it and makes it
+// the working directory. Throws FileError when that fails.
+std::filesystem::path EnterDataDirectory();
+
+}  // namespace wortfix

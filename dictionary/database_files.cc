@@ -1,0 +1,80 @@
+#include "dictionary/database_files.hh"
+
+#include <cassert>
+
+#include "dictionary/letter_rules.hh"
+#include "dictionary/text_number.hh"
+
+namespace wortfix {
+
+DatabaseFiles::DatabaseFiles(std::filesystem::path directory) : directory_(std::move(directory)) {}
+
+bool DatabaseFiles::OpenDatabase(char letter)
+{
+    const auto name = DatabaseFileName(letter);
+    if (!name) return false;
+    assert(!database_.IsOpen() && "CloseAllFiles comes before every OpenDatabase");
+    database_.Open(directory_ / *name, EntryRecordLength, RecordFile::Access::ReadWrite, *name,
+                   "OpenDatabase");
+    letter_ = letter;
+    return true;
+}
+
+EntryRecord DatabaseFiles::ReadRecord(RecordNumber n) const
+{
+    return EntryRecord::FromBytes(database_.Read(n));
+}
+
+void DatabaseFiles::WriteRecord(RecordNumber n, const EntryRecord& record)
+{
+    database_.Write(n, record.ToBytes());
+}
+
+RecordNumber DatabaseFiles::AppendRecord(const EntryRecord& record)
+{
+    return database_.Append(record.ToBytes());
+}
+
+RecordNumber DatabaseFiles::RecordCount() const { return database_.RecordCount(); }
+
+IndexEntry DatabaseFiles::ReadIndexEntry(int k) const
+{
+    if (k < 1 || k > 26) return {};
+    const EntryRecord record = ReadRecord(k);
+    return {TextNumber(record.line1), TextNumber(record.line2), TextNumber(record.line3)};
+}
+
+RecordNumber DatabaseFiles::PrivateStart() const { return TextNumber(ReadRecord(HeaderRecord).term); }
+
+RecordNumber DatabaseFiles::ClampedPhaseEnd(RecordNumber last) const
+{
+    const RecordNumber count = RecordCount();
+    return last < count ? last : count;
+}
+
+void DatabaseFiles::OpenExport(const std::filesystem::path& path)
+{
+    assert(!export_.IsOpen() && "CloseAllFiles comes before every OpenExport");
+    export_.Open(path, EntryRecordLength, RecordFile::Access::ReadWrite, path.string(), "OpenExport");
+}
+
+EntryRecord DatabaseFiles::ReadExportRecord(RecordNumber n) const
+{
+    return EntryRecord::FromBytes(export_.Read(n));
+}
+
+void DatabaseFiles::WriteExportRecord(RecordNumber n, const EntryRecord& record)
+{
+    export_.Write(n, record.ToBytes());
+}
+
+RecordNumber DatabaseFiles::ExportRecordCount() const { return export_.RecordCount(); }
+
+void DatabaseFiles::CloseAllFiles()
+{
+    database_.Close();
+    export_.Close();
+    letter_ = ' ';
+}
+
+}  // namespace wortfix

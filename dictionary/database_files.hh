@@ -1,0 +1,74 @@
+// The record files the program has open: the current database "WORTFIX" + L +
+// ".DBS" and, while the private library is exported, the export file beside
+// it. Owned by main and handed to the features; nothing is ever open twice.
+#pragma once
+
+#include <filesystem>
+
+#include "dictionary/entry_record.hh"
+#include "dictionary/record_file.hh"
+
+namespace wortfix {
+
+// The three numbers of a second-letter index record.
+struct IndexEntry {
+    RecordNumber first = 0;
+    RecordNumber last = 0;
+    RecordNumber third = 0;
+
+    bool operator==(const IndexEntry&) const = default;
+};
+
+inline constexpr RecordNumber HeaderRecord = 27;
+inline constexpr RecordNumber FirstDataRecord = 101;
+
+// The record operations assert that their file is open; opening a file that
+// is open is an error of the caller. Numbers read from index and header
+// records are TextNumber values and may be anything a damaged file holds:
+// scans take their bounds through ClampedPhaseStart and ClampedPhaseEnd.
+struct DatabaseFiles {
+    // directory holds the databases; empty means the current directory.
+    explicit DatabaseFiles(std::filesystem::path directory = {});
+
+    // Opens the database of letter, creating it empty when it is missing.
+    // Refuses (returns false, opens nothing) a letter outside A-Z.
+    [[nodiscard]] bool OpenDatabase(char letter);
+    bool DatabaseIsOpen() const { return database_.IsOpen(); }
+    // The letter of the open database.
+    char OpenLetter() const { return letter_; }
+
+    EntryRecord ReadRecord(RecordNumber n) const;
+    // Fits the four fields to their widths; n beyond the end extends the file.
+    void WriteRecord(RecordNumber n, const EntryRecord& record);
+    // Stores the record as number RecordCount() + 1 and returns that number.
+    RecordNumber AppendRecord(const EntryRecord& record);
+    RecordNumber RecordCount() const;
+    // Index record k (1 to 26); all zero for any other k.
+    IndexEntry ReadIndexEntry(int k) const;
+    // The first record of the private library; 0 for a blank header.
+    RecordNumber PrivateStart() const;
+
+    // A scan from first to last reads no record below 1 and none beyond the
+    // file, and so never runs longer than the file is.
+    static RecordNumber ClampedPhaseStart(RecordNumber first) { return first < 1 ? 1 : first; }
+    RecordNumber ClampedPhaseEnd(RecordNumber last) const;
+
+    // The export file: 100-byte entry records at path, created when missing,
+    // written over record by record and never shortened.
+    void OpenExport(const std::filesystem::path& path);
+    bool ExportIsOpen() const { return export_.IsOpen(); }
+    EntryRecord ReadExportRecord(RecordNumber n) const;
+    void WriteExportRecord(RecordNumber n, const EntryRecord& record);
+    RecordNumber ExportRecordCount() const;
+
+    // Closes the database and the export file, whichever is open.
+    void CloseAllFiles();
+
+private:
+    std::filesystem::path directory_;
+    RecordFile database_;
+    RecordFile export_;
+    char letter_ = ' ';
+};
+
+}  // namespace wortfix

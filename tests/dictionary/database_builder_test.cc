@@ -1,0 +1,163 @@
+#include "tools/wortfix-db/database_builder.hh"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "dictionary/database_files.hh"
+#include "dictionary/letter_rules.hh"
+#include "screen/codepage.hh"
+#include "temporary_directory.hh"
+#include "tools/wortfix-db/database_dump.hh"
+
+namespace wortfix {
+namespace {
+
+constexpr const char* SmallSource =
+    "# Quelle\n"
+    "Haus\tGebäude\n"
+    "Heft\tSchreibheft\tKladde\n"
+    "hämisch\tschadenfroh\n"
+    "Hütte\tkleines Haus\n"
+    "Hase\tLangohr\n"
+    "Hand\n"
+    "Haß\talte Schreibung\n"
+    "Hass\tAbneigung\n"
+    "Aal\tFisch\n"
+    "Öl\tFett\n";
+
+BuildSummary Build(const std::string& utf8, const std::filesystem::path& directory)
+{
+    const EntrySource source = ReadEntrySource(utf8);
+    EXPECT_TRUE(source.problems.empty()) << source.problems[0].message;
+    return BuildDatabases(source.entries, directory);
+}
+
+std::string Term(const DatabaseFiles& files, RecordNumber n)
+{
+    std::string term = Cp437ToUtf8(files.ReadRecord(n).term);
+    return term.substr(0, term.find_last_not_of(' ') + 1);
+}
+
+struct DatabaseBuilderTest : ::testing::Test {
+    TemporaryDirectory directory;
+    DatabaseFiles files{directory.path()};
+};
+
+TEST_F(DatabaseBuilderTest, LaysOutIndexHeaderAndGroupsInGermanOrder)
+{
+    const BuildSummary summary = Build(SmallSource, directory.path());
+    ASSERT_TRUE(summary.problems.empty());
+    EXPECT_EQ(summary.master_entries, 10);
+
+    ASSERT_TRUE(files.OpenDatabase('H'));
+    const char* const expected[] = {"hämisch", "Hand", "Hase", "Hass", "Haß", "Haus", "Heft", "Hütte"};
+    ASSERT_EQ(files.RecordCount(), 108);
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(Term(files, 101 + i), expected[i]) << i;
+    EXPECT_EQ(files.ReadIndexEntry(1), (IndexEntry{101, 106, 6}));
+    EXPECT_EQ(files.ReadIndexEntry(5), (IndexEntry{107, 107, 1}));
+    EXPECT_EQ(files.ReadIndexEntry(21), (IndexEntry{108, 108, 1}));
+    for (const int empty : {2, 4, 9, 26}) {
+        EXPECT_EQ(files.ReadIndexEntry(empty), IndexEntry{});
+        EXPECT_EQ(files.ReadRecord(empty).ToBytes(), std::string(100, ' ')) << "blank fields " << empty;
+    }
+    EXPECT_EQ(files.ReadRecord(HeaderRecord).term, "109                ");
+    EXPECT_EQ(files.PrivateStart(), 109);
+    for (RecordNumber n = 28; n <= 100; ++n) ASSERT_EQ(files.ReadRecord(n).ToBytes(), std::string(100, ' ')) << n;
+    EXPECT_EQ(Cp437ToUtf8(files.ReadRecord(101).line1), "schadenfroh" + std::string(16, ' '));
+    files.CloseAllFiles();
+
+    ASSERT_TRUE(files.OpenDatabase('O'));
+    EXPECT_EQ(files.ReadIndexEntry(12), (IndexEntry{101, 101, 1}));
+}
+
+TEST_F(DatabaseBuilderTest, ALetterWithoutEntriesGetsAnEmptyDatabase)
+{
+    Build(SmallSource, directory.path());
+    for (const char letter : DatabaseLetters) EXPECT_TRUE(std::filesystem::exists(directory / *DatabaseFileName(letter)));
+    ASSERT_TRUE(files.OpenDatabase('Q'));
+    EXPECT_EQ(files.RecordCount(), 100);
+    EXPECT_EQ(files.PrivateStart(), 101);
+    for (int k = 1; k <= 26; ++k) EXPECT_EQ(files.ReadIndexEntry(k), IndexEntry{});
+}
+
+TEST_F(DatabaseBuilderTest, ARebuildKeepsThePrivateLibraryAfterTheNewMasterPart)
+{
+    Build(SmallSource, directory.path());
+    ASSERT_TRUE(files.OpenDatabase('H'));
+    files.AppendRecord({"Hobby", "privat eins", "", ""});
+    files.AppendRecord({"Haus", "privat zwei", "", ""});
+    files.CloseAllFiles();
+
+    const BuildSummary summary = Build(std::string(SmallSource) + "Hafen\tAnlegestelle\n", directory.path());
+    ASSERT_TRUE(summary.problems.empty());
+    EXPECT_EQ(summary.private_entries_kept, 2);
+    ASSERT_TRUE(files.OpenDatabase('H'));
+    EXPECT_EQ(files.RecordCount(), 111);
+    EXPECT_EQ(files.PrivateStart(), 110);
+    EXPECT_EQ(files.ReadIndexEntry(1), (IndexEntry{101, 107, 7}));
+    EXPECT_EQ(Term(files, 101), "Hafen");
+    EXPECT_EQ(Term(files, 110), "Hobby");
+    EXPECT_EQ(Term(files, 111), "Haus");
+    EXPECT_EQ(Cp437ToUtf8(files.ReadRecord(111).line1), "privat zwei" + std::string(16, ' '));
+}
+
+TEST_F(DatabaseBuilderTest, RefusesToGuessThePrivateLibraryOfAFileWithABlankHeader)
+{
+    ASSERT_TRUE(files.OpenDatabase('Q'));  // created empty, as the program does for a missing file
+    files.AppendRecord({"Quark", "vom Benutzer", "", ""});
+    files.CloseAllFiles();
+    const std::string before = ReadBytes(directory / "WORTFIXQ.DBS");
+
+    const BuildSummary summary = Build(SmallSource, directory.path());
+    ASSERT_EQ(summary.problems.size(), 1u);
+    EXPECT_NE(summary.problems[0].find("WORTFIXQ.DBS"), std::string::npos);
+    EXPECT_EQ(ReadBytes(directory / "WORTFIXQ.DBS"), before);
+    EXPECT_FALSE(std::filesystem::exists(directory / "WORTFIXH.DBS")) << "nothing is written";
+}
+
+TEST_F(DatabaseBuilderTest, AnEmptyFileOrAHeaderBeyondTheEndHoldsNothingToKeep)
+{
+    WriteBytes(directory / "WORTFIXA.DBS", "");
+    std::string beyond;
+    for (int n = 1; n <= 26; ++n) beyond += RecordBytes("");
+    beyond += RecordBytes("5000");
+    WriteBytes(directory / "WORTFIXB.DBS", beyond);
+    const BuildSummary summary = Build(SmallSource, directory.path());
+    EXPECT_TRUE(summary.problems.empty());
+    EXPECT_EQ(summary.private_entries_kept, 0);
+    ASSERT_TRUE(files.OpenDatabase('B'));
+    EXPECT_EQ(files.RecordCount(), 100);
+}
+
+TEST_F(DatabaseBuilderTest, BuildDumpBuildGivesIdenticalFiles)
+{
+    Build(std::string(SmallSource) + "Zwanzig\t Einrückung bleibt\t\tdritte Zeile\nZebra\tTier\t\t\n", directory.path());
+    std::ostringstream dumped;
+    DumpSource(directory.path(), dumped);
+    TemporaryDirectory second;
+    Build(dumped.str(), second.path());
+    for (const char letter : DatabaseLetters) {
+        const std::string name = *DatabaseFileName(letter);
+        EXPECT_EQ(ReadBytes(directory / name), ReadBytes(second / name)) << name;
+    }
+    EXPECT_NE(dumped.str().find("Zwanzig\t Einrückung bleibt\t\tdritte Zeile\n"), std::string::npos) << dumped.str();
+    EXPECT_NE(dumped.str().find("Hand\n"), std::string::npos);
+}
+
+TEST_F(DatabaseBuilderTest, DumpShowsEveryEntryWithItsPlaceAndBank)
+{
+    Build("Öl\tFett\nOase\n", directory.path());
+    ASSERT_TRUE(files.OpenDatabase('O'));
+    files.AppendRecord({Cp437("Ölig"), Cp437("fettig   "), "", ""});
+    files.CloseAllFiles();
+    std::ostringstream out;
+    DumpEntries(directory.path(), "OA", out);
+    EXPECT_EQ(out.str(),
+              "O\t101\tmaster\tOase\t\t\t\n"
+              "O\t102\tmaster\tÖl\tFett\t\t\n"
+              "O\t103\tprivate\tÖlig\tfettig\t\t\n");
+}
+
+}  // namespace
+}  // namespace wortfix

@@ -1,0 +1,106 @@
+// The wortfix-db binary as a user runs it: arguments, exit status, output.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+
+#include "dictionary/info_file.hh"
+#include "dictionary/letter_rules.hh"
+#include "temporary_directory.hh"
+
+namespace wortfix {
+namespace {
+
+struct Result {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+struct WortfixDbTool : ::testing::Test {
+    TemporaryDirectory directory;
+
+    Result Run(const std::string& arguments)
+    {
+        const auto out = directory / "stdout";
+        const auto err = directory / "stderr";
+        const std::string command =
+            std::string("'") + WORTFIX_DB_BINARY + "' " + arguments + " >'" + out.string() + "' 2>'" + err.string() + "'";
+        const int status = std::system(command.c_str());
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadBytes(out), ReadBytes(err)};
+    }
+    std::string Path(const std::string& name)
+    {
+        std::string quoted(1, '\'');
+        quoted += (directory / name).string();
+        quoted += '\'';
+        return quoted;
+    }
+};
+
+TEST_F(WortfixDbTool, AnswersHelpAndWrongUsage)
+{
+    const Result help = Run("--help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("build"), std::string::npos);
+    EXPECT_EQ(Run("build --help").status, 0);
+    EXPECT_EQ(Run("").status, 2);
+    EXPECT_EQ(Run("zaubern").status, 2);
+    EXPECT_EQ(Run("build nur-eins").status, 2);
+    EXPECT_EQ(Run("dump " + Path("d") + " AB").status, 2) << "a letter is one character";
+    const Result missing = Run("dump " + Path("fehlt"));
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.err.find("kein Verzeichnis"), std::string::npos) << missing.err;
+}
+
+TEST_F(WortfixDbTool, BuildsChecksAndFindsDamage)
+{
+    WriteBytes(directory / "quelle.tsv", "Haus\tGebäude\nZebra\tTier\n");
+    const Result build = Run("build --time " + Path("quelle.tsv") + " " + Path("daten"));
+    ASSERT_EQ(build.status, 0) << build.err;
+    EXPECT_NE(build.out.find("2 Einträge"), std::string::npos) << build.out;
+    EXPECT_NE(build.out.find(" ms"), std::string::npos) << build.out;
+    EXPECT_EQ(Run("check " + Path("daten")).status, 0);
+
+    const Result bench = Run("bench " + Path("daten"));
+    EXPECT_EQ(bench.status, 0);
+    EXPECT_NE(bench.out.find("2602 Sätze aus 26 Datenbanken"), std::string::npos) << bench.out;
+
+    const Result dump = Run("dump " + Path("daten") + " z");
+    EXPECT_EQ(dump.out, "Z\t101\tmaster\tZebra\tTier\t\t\n");
+
+    const auto h = directory / "daten" / "WORTFIXH.DBS";
+    WriteBytes(h, ReadBytes(h) + "Rest");
+    const Result check = Run("check " + Path("daten"));
+    EXPECT_EQ(check.status, 1);
+    EXPECT_NE(check.out.find("WORTFIXH.DBS: Länge 10104"), std::string::npos) << check.out;
+}
+
+TEST_F(WortfixDbTool, AnInvalidSourceIsReportedByLineAndNothingIsWritten)
+{
+    WriteBytes(directory / "quelle.tsv", "Haus\tGebäude\nÄßel\tFehler\nDies ist viel zu lang\tx\n");
+    const Result build = Run("build " + Path("quelle.tsv") + " " + Path("daten"));
+    EXPECT_EQ(build.status, 1);
+    EXPECT_NE(build.err.find("quelle.tsv:2: "), std::string::npos) << build.err;
+    EXPECT_NE(build.err.find("quelle.tsv:3: "), std::string::npos) << build.err;
+    EXPECT_FALSE(std::filesystem::exists(directory / "daten" / "WORTFIXH.DBS"));
+    EXPECT_EQ(Run("build " + Path("fehlt.tsv") + " " + Path("daten")).status, 1);
+}
+
+TEST_F(WortfixDbTool, WritesTheInformationFile)
+{
+    WriteBytes(directory / "info.txt", "Erste Zeile\n\nDritte Zeile\n");
+    ASSERT_EQ(Run("info " + Path("info.txt") + " " + Path("daten")).status, 0);
+    EXPECT_EQ(std::filesystem::file_size(directory / "daten" / InfoFileName), 3 * InfoLineLength);
+    const auto lines = LoadInfoLines(directory / "daten");
+    EXPECT_EQ(lines[3], "Dritte Zeile" + std::string(46, ' '));
+
+    WriteBytes(directory / "info.txt", "gut\n" + std::string(59, 'x') + "\n");
+    const Result refused = Run("info " + Path("info.txt") + " " + Path("daten"));
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("info.txt:2: "), std::string::npos) << refused.err;
+    EXPECT_EQ(std::filesystem::file_size(directory / "daten" / InfoFileName), 3 * InfoLineLength) << "unchanged";
+}
+
+}  // namespace
+}  // namespace wortfix

@@ -1,0 +1,38 @@
+// Building the 26 master databases from validated entries: the second-letter
+// index, the header, the reserved records and the master entries grouped by
+// second letter in German order, followed by the private library that the
+// directory's existing database holds, so a rebuild never loses an entry of
+// the user.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tools/wortfix-db/source_text.hh"
+
+namespace wortfix {
+
+// The whole file for entries (as ReadEntrySource accepts them) that all
+// belong to one database letter, with
+// kept_private (whole records) appended after the master entries. Equal terms
+// keep their order.
+std::string LayoutDatabase(const std::vector<SourceEntry>& entries, std::string_view kept_private);
+
+struct BuildSummary {
+    int master_entries = 0;
+    int private_entries_kept = 0;
+    // Databases whose private library cannot be told apart from the rest;
+    // when there is any, nothing has been written.
+    std::vector<std::string> problems;
+};
+
+// Writes "WORTFIXA.DBS" ... "WORTFIXZ.DBS" into directory (created when
+// missing), each file atomically and only once every existing file has been
+// read. Each existing file stays locked from the reading of its private
+// library to its replacement, so an entry the program appends meanwhile
+// waits and then goes to the new file.
+BuildSummary BuildDatabases(const std::vector<SourceEntry>& entries, const std::filesystem::path& directory);
+
+}  // namespace wortfix

@@ -1,0 +1,60 @@
+#include "tools/wortfix-db/database_dump.hh"
+
+#include <string>
+
+#include "dictionary/database_files.hh"
+#include "dictionary/letter_rules.hh"
+#include "screen/codepage.hh"
+#include "tools/wortfix-db/database_image.hh"
+
+namespace wortfix {
+namespace {
+
+// Each byte as its glyph, so that control bytes of a damaged file cannot
+// break the columns; trailing blanks (and zero bytes, shown as blanks) cut.
+std::string FieldText(const std::string& cp437)
+{
+    std::string utf8;
+    for (const char byte : cp437) AppendUtf8(utf8, Cp437ToUnicode(static_cast<std::uint8_t>(byte)));
+    while (!utf8.empty() && utf8.back() == ' ') utf8.pop_back();
+    return utf8;
+}
+
+}  // namespace
+
+void DumpEntries(const std::filesystem::path& directory, std::string_view letters, std::ostream& out)
+{
+    for (const char letter : letters) {
+        const auto contents = ReadWholeFile(directory / *DatabaseFileName(letter));
+        if (!contents) continue;
+        const DatabaseImage image{*contents};
+        const RecordNumber private_start = image.EffectivePrivateStart();
+        for (RecordNumber n = FirstDataRecord; n <= image.RecordCount(); ++n) {
+            const EntryRecord record = image.Record(n);
+            out << letter << '\t' << n << '\t' << (n < private_start ? "master" : "private") << '\t'
+                << FieldText(record.term) << '\t' << FieldText(record.line1) << '\t' << FieldText(record.line2)
+                << '\t' << FieldText(record.line3) << '\n';
+        }
+    }
+}
+
+void DumpSource(const std::filesystem::path& directory, std::ostream& out)
+{
+    for (const char letter : DatabaseLetters) {
+        const auto contents = ReadWholeFile(directory / *DatabaseFileName(letter));
+        if (!contents) continue;
+        const DatabaseImage image{*contents};
+        const RecordNumber private_start = image.EffectivePrivateStart();
+        for (RecordNumber n = FirstDataRecord; n < private_start; ++n) {
+            const EntryRecord record = image.Record(n);
+            std::string fields[] = {FieldText(record.term), FieldText(record.line1), FieldText(record.line2),
+                                    FieldText(record.line3)};
+            int used = 4;
+            while (used > 1 && fields[used - 1].empty()) --used;
+            for (int f = 0; f < used; ++f) out << (f == 0 ? "" : "\t") << fields[f];
+            out << '\n';
+        }
+    }
+}
+
+}  // namespace wortfix

@@ -1,0 +1,21 @@
+// The databases as UTF-8 text: every entry with its place, or the master
+// entries in the build's input format, so that a dump of the source builds
+// the same files again.
+#pragma once
+
+#include <filesystem>
+#include <ostream>
+#include <string_view>
+
+namespace wortfix {
+
+// letter<TAB>record<TAB>master|private<TAB>term<TAB>line1<TAB>line2<TAB>line3
+// for every record from 101 on, fields without trailing blanks. letters: the
+// databases to show, upper-case; missing files show nothing.
+void DumpEntries(const std::filesystem::path& directory, std::string_view letters, std::ostream& out);
+
+// The master entries of all 26 databases as term<TAB>line1<TAB>line2<TAB>line3,
+// trailing blanks and trailing empty fields left out.
+void DumpSource(const std::filesystem::path& directory, std::ostream& out);
+
+}  // namespace wortfix

@@ -1,0 +1,285 @@
+// wortfix-db: builds, dumps and checks the database files and the
+// information-line file. Exit status 0 ok, 1 problems or input errors, 2
+// wrong usage.
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "dictionary/database_files.hh"
+#include "dictionary/file_error.hh"
+#include "dictionary/info_file.hh"
+#include "dictionary/letter_rules.hh"
+#include "tools/wortfix-db/atomic_file.hh"
+#include "tools/wortfix-db/database_builder.hh"
+#include "tools/wortfix-db/database_check.hh"
+#include "tools/wortfix-db/database_dump.hh"
+#include "tools/wortfix-db/database_image.hh"
+#include "tools/wortfix-db/source_text.hh"
+
+namespace wortfix {
+namespace {
+
+constexpr int Ok = 0;
+constexpr int Problems = 1;
+constexpr int Usage = 2;
+
+constexpr const char* ToolHelp =
+    "Aufruf: wortfix-db BEFEHL [OPTIONEN] ARGUMENTE\n"
+    "Baut, zeigt und prüft die Datenbanken WORTFIXA.DBS … WORTFIXZ.DBS und die\n"
+    "Informationsdatei WORTFIX0.DBS.\n"
+    "\n"
+    "Befehle:\n"
+    "  build [--time] QUELLE.tsv VERZEICHNIS  die 26 Datenbanken aus QUELLE bauen\n"
+    "  dump VERZEICHNIS [BUCHSTABE…]         alle Einträge als Text zeigen\n"
+    "  dump --source VERZEICHNIS             die Stammeinträge im Format der Quelle\n"
+    "  check VERZEICHNIS                     alle 26 Datenbanken prüfen\n"
+    "  info QUELLE.txt VERZEICHNIS           WORTFIX0.DBS aus einem Text bauen\n"
+    "  bench VERZEICHNIS                     Zeit für das Lesen aller Sätze\n"
+    "\n"
+    "  wortfix-db BEFEHL --help zeigt die Hilfe eines Befehls.\n"
+    "\n"
+    "Rückgabewert: 0 in Ordnung, 1 Fehler in Eingabe oder Daten, 2 falscher Aufruf.\n";
+
+constexpr const char* BuildHelp =
+    "Aufruf: wortfix-db build [--time] QUELLE.tsv VERZEICHNIS\n"
+    "Schreibt WORTFIXA.DBS … WORTFIXZ.DBS nach VERZEICHNIS. QUELLE ist UTF-8, eine\n"
+    "Zeile je Eintrag: Begriff<TAB>Zeile1<TAB>Zeile2<TAB>Zeile3 (fehlende Zeilen\n"
+    "bleiben leer; Zeilen mit # am Anfang und leere Zeilen zählen nicht). Begriffe\n"
+    "bis 19, Zeilen bis 27 Zeichen in Codepage 437. Ein Fehler wird mit seiner\n"
+    "Zeilennummer gemeldet; dann wird nichts geschrieben. Die Privatbank einer\n"
+    "vorhandenen Datenbank in VERZEICHNIS bleibt erhalten.\n"
+    "  --time   die Zeiten für Lesen und Schreiben ausgeben\n";
+
+constexpr const char* DumpHelp =
+    "Aufruf: wortfix-db dump VERZEICHNIS [BUCHSTABE…]\n"
+    "        wortfix-db dump --source VERZEICHNIS\n"
+    "Zeigt jeden Eintrag ab Satz 101 als UTF-8-Zeile\n"
+    "Buchstabe<TAB>Satz<TAB>master|private<TAB>Begriff<TAB>Zeile1<TAB>Zeile2<TAB>Zeile3,\n"
+    "ohne Leerzeichen am Feldende; nur die Datenbanken der genannten Buchstaben.\n"
+    "Mit --source die Stammeinträge aller Datenbanken im Format von build.\n";
+
+constexpr const char* CheckHelp =
+    "Aufruf: wortfix-db check VERZEICHNIS\n"
+    "Prüft alle 26 Datenbanken: ganze Sätze, Index und Kopf, Gruppen im Stammteil\n"
+    "ohne Überlappung, Begriffe in der richtigen Gruppe, nur druckbare Zeichen.\n"
+    "Eine Zeile je Problem; Rückgabewert 1, wenn es eines gibt.\n";
+
+constexpr const char* InfoHelp =
+    "Aufruf: wortfix-db info QUELLE.txt VERZEICHNIS\n"
+    "Schreibt WORTFIX0.DBS nach VERZEICHNIS: Zeile n des UTF-8-Textes wird Satz n\n"
+    "(58 Zeichen, mit Leerzeichen aufgefüllt); höchstens 400 Zeilen. Es werden so\n"
+    "viele Sätze geschrieben, wie der Text Zeilen hat.\n";
+
+constexpr const char* BenchHelp =
+    "Aufruf: wortfix-db bench VERZEICHNIS\n"
+    "Liest jeden Satz aller 26 Datenbanken einzeln, wie das Programm es tut, und\n"
+    "gibt die Zeit aus. Fehlende Dateien werden übergangen, nicht angelegt.\n";
+
+int UsageError(const std::string& message, const char* help)
+{
+    std::cerr << "wortfix-db: " << message << "\n\n" << help;
+    return Usage;
+}
+
+bool WantsHelp(const std::vector<std::string>& arguments)
+{
+    for (const auto& argument : arguments)
+        if (argument == "--help" || argument == "-h") return true;
+    return false;
+}
+
+double MillisecondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+std::string Milliseconds(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f ms", value);
+    return text;
+}
+
+int ReportSourceProblems(const std::string& file, const std::vector<SourceProblem>& problems)
+{
+    for (const auto& problem : problems)
+        std::cerr << file << ":" << problem.line_number << ": " << problem.message << "\n";
+    std::cerr << "wortfix-db: " << problems.size() << " Fehler, nichts geschrieben\n";
+    return Problems;
+}
+
+// A directory to read from must be there; nothing is created for it.
+bool IsMissingDirectory(const std::string& directory)
+{
+    std::error_code error;
+    if (std::filesystem::is_directory(directory, error)) return false;
+    std::cerr << "wortfix-db: " << directory << " ist kein Verzeichnis\n";
+    return true;
+}
+
+std::string ReadSource(const std::string& file)
+{
+    auto contents = ReadWholeFile(file);
+    if (!contents) throw FileError(ENOENT, file, "ReadWholeFile");
+    return *contents;
+}
+
+int Build(const std::vector<std::string>& arguments)
+{
+    bool timed = false;
+    std::vector<std::string> paths;
+    for (const auto& argument : arguments) {
+        if (argument == "--time") timed = true;
+        else if (argument.starts_with("-")) return UsageError("unbekannte Option " + argument, BuildHelp);
+        else paths.push_back(argument);
+    }
+    if (paths.size() != 2) return UsageError("build erwartet QUELLE.tsv und VERZEICHNIS", BuildHelp);
+
+    const auto start = std::chrono::steady_clock::now();
+    const EntrySource source = ReadEntrySource(ReadSource(paths[0]));
+    if (!source.problems.empty()) return ReportSourceProblems(paths[0], source.problems);
+    const double read_time = MillisecondsSince(start);
+
+    const auto write_start = std::chrono::steady_clock::now();
+    const BuildSummary summary = BuildDatabases(source.entries, paths[1]);
+    if (!summary.problems.empty()) {
+        for (const auto& problem : summary.problems) std::cerr << problem << "\n";
+        std::cerr << "wortfix-db: nichts geschrieben\n";
+        return Problems;
+    }
+    std::cout << "26 Datenbanken in " << paths[1] << ": " << summary.master_entries << " Einträge der Stammbank, "
+              << summary.private_entries_kept << " der Privatbank übernommen\n";
+    if (timed)
+        std::cout << "Zeit: Quelle lesen und prüfen " << Milliseconds(read_time) << ", Datenbanken schreiben "
+                  << Milliseconds(MillisecondsSince(write_start)) << ", zusammen "
+                  << Milliseconds(MillisecondsSince(start)) << "\n";
+    return Ok;
+}
+
+int Dump(const std::vector<std::string>& arguments)
+{
+    if (!arguments.empty() && arguments[0] == "--source") {
+        if (arguments.size() != 2) return UsageError("dump --source erwartet VERZEICHNIS", DumpHelp);
+        if (IsMissingDirectory(arguments[1])) return Problems;
+        DumpSource(arguments[1], std::cout);
+        return Ok;
+    }
+    if (arguments.empty() || arguments[0].starts_with("-"))
+        return UsageError(arguments.empty() ? "dump erwartet VERZEICHNIS" : "unbekannte Option " + arguments[0],
+                          DumpHelp);
+    std::string letters;
+    for (std::size_t i = 1; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        const char letter = argument.size() == 1 ? UpperCase(argument[0]) : '\0';
+        if (!IsDatabaseLetter(letter)) return UsageError("kein Datenbank-Buchstabe: " + argument, DumpHelp);
+        letters += letter;
+    }
+    if (IsMissingDirectory(arguments[0])) return Problems;
+    DumpEntries(arguments[0], letters.empty() ? std::string(DatabaseLetters) : letters, std::cout);
+    std::cout.flush();
+    return std::cout ? Ok : Problems;
+}
+
+int Check(const std::vector<std::string>& arguments)
+{
+    if (arguments.size() != 1 || arguments[0].starts_with("-"))
+        return UsageError("check erwartet VERZEICHNIS", CheckHelp);
+    if (IsMissingDirectory(arguments[0])) return Problems;
+    const auto problems = CheckDatabases(arguments[0]);
+    for (const auto& problem : problems) std::cout << FormatProblem(problem) << "\n";
+    if (problems.empty()) std::cout << "26 Datenbanken in Ordnung\n";
+    return problems.empty() ? Ok : Problems;
+}
+
+int Info(const std::vector<std::string>& arguments)
+{
+    if (arguments.size() != 2 || arguments[0].starts_with("-") || arguments[1].starts_with("-"))
+        return UsageError("info erwartet QUELLE.txt und VERZEICHNIS", InfoHelp);
+    const InfoSource source = ReadInfoSource(ReadSource(arguments[0]));
+    if (!source.problems.empty()) return ReportSourceProblems(arguments[0], source.problems);
+    std::string records;
+    for (const auto& line : source.lines) records += line;
+    std::error_code error;
+    std::filesystem::create_directories(arguments[1], error);
+    if (error) throw FileError(error.value(), arguments[1], "Info");
+    WriteFileAtomically(std::filesystem::path(arguments[1]) / InfoFileName, records);
+    SyncDirectory(arguments[1]);
+    std::cout << InfoFileName << " in " << arguments[1] << ": " << source.lines.size() << " Zeilen\n";
+    return Ok;
+}
+
+int Bench(const std::vector<std::string>& arguments)
+{
+    if (arguments.size() != 1 || arguments[0].starts_with("-"))
+        return UsageError("bench erwartet VERZEICHNIS", BenchHelp);
+    if (IsMissingDirectory(arguments[0])) return Problems;
+    const std::filesystem::path directory = arguments[0];
+    DatabaseFiles files(directory);
+    RecordNumber records = 0;
+    int databases = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (const char letter : DatabaseLetters) {
+        if (!std::filesystem::exists(directory / *DatabaseFileName(letter))) continue;
+        if (!files.OpenDatabase(letter)) continue;
+        ++databases;
+        const RecordNumber count = files.RecordCount();
+        for (RecordNumber n = 1; n <= count; ++n) files.ReadRecord(n);
+        records += count;
+        files.CloseAllFiles();
+    }
+    const double elapsed = MillisecondsSince(start);
+    std::cout << records << " Sätze aus " << databases << " Datenbanken gelesen in " << Milliseconds(elapsed);
+    if (records > 0) std::cout << " (" << elapsed * 1000.0 / static_cast<double>(records) << " µs je Satz)";
+    std::cout << "\n";
+    return Ok;
+}
+
+int Run(int argc, char** argv)
+{
+    std::vector<std::string> arguments(argv + 1, argv + argc);
+    if (arguments.empty()) return UsageError("kein Befehl angegeben", ToolHelp);
+    const std::string command = arguments[0];
+    arguments.erase(arguments.begin());
+    struct Command {
+        const char* name;
+        const char* help;
+        int (*run)(const std::vector<std::string>&);
+    };
+    static const Command commands[] = {
+        {"build", BuildHelp, Build},
+        {"dump", DumpHelp, Dump},
+        {"check", CheckHelp, Check},
+        {"info", InfoHelp, Info},
+        {"bench", BenchHelp, Bench},
+    };
+    if (command == "--help" || command == "-h" || command == "help") {
+        std::cout << ToolHelp;
+        return Ok;
+    }
+    for (const auto& entry : commands) {
+        if (command != entry.name) continue;
+        if (WantsHelp(arguments)) {
+            std::cout << entry.help;
+            return Ok;
+        }
+        return entry.run(arguments);
+    }
+    return UsageError("unbekannter Befehl " + command, ToolHelp);
+}
+
+}  // namespace
+}  // namespace wortfix
+
+int main(int argc, char** argv)
+{
+    try {
+        return wortfix::Run(argc, argv);
+    } catch (const wortfix::FileError& error) {
+        std::cerr << error.Report() << "\n";
+        return 1;
+    }
+}
