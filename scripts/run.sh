@@ -18,5 +18,5 @@ if [ ! -t 0 ] || [ ! -t 1 ]; then
     say "Kein Terminal: Programm gebaut, Start mit $PREFIX/bin/wortfix"
     exit 0
 fi
-say "Starte WORTFIX (Daten: \${WORTFIX_DATA:-\${XDG_DATA_HOME:-~/.local/share}/wortfix})"
+say "Starte build/install/bin/wortfix"
 exec "$PREFIX/bin/wortfix" "$@"
