@@ -193,6 +193,24 @@ int CursesColour(int dos_colour)
 constexpr int VgaRgb[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
                             0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
 
+// The locale the environment asked for that the system does not have; set by
+// LocaleIsUtf8 for LocaleMessage.
+std::string missing_locale;
+
+// The name that decides the character set, as the environment gives it, in
+// printable ASCII.
+std::string CharacterLocaleName()
+{
+    for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        const char* value = std::getenv(variable);
+        if (value == nullptr || *value == '\0') continue;
+        std::string name;
+        for (const char* p = value; *p != '\0'; ++p) name += *p >= 0x20 && *p < 0x7F ? *p : '?';
+        return name;
+    }
+    return "?";
+}
+
 std::chrono::milliseconds EscapeDelayFromEnvironment()
 {
     constexpr std::chrono::milliseconds Default{40};
@@ -208,12 +226,20 @@ std::chrono::milliseconds EscapeDelayFromEnvironment()
 
 bool CursesTerminal::LocaleIsUtf8()
 {
-    std::setlocale(LC_ALL, "");
+    missing_locale.clear();
+    // One category naming a locale the system lacks fails the whole call and
+    // leaves everything at "C"; the character set is all the terminal needs.
+    if (std::setlocale(LC_ALL, "") == nullptr && std::setlocale(LC_CTYPE, "") == nullptr)
+        missing_locale = CharacterLocaleName();
     return IsUtf8Codeset(nl_langinfo(CODESET));
 }
 
 std::string CursesTerminal::LocaleMessage()
 {
+    if (!missing_locale.empty())
+        return "WORTFIX braucht ein Terminal mit UTF-8, aber die Locale " + missing_locale +
+               " ist auf diesem System nicht eingerichtet. Bitte eine vorhandene UTF-8-Locale einstellen "
+               "(locale -a zeigt sie), z. B. LANG=C.UTF-8.";
     return std::string("WORTFIX braucht ein Terminal mit UTF-8, die Locale verwendet aber den Zeichensatz ") +
            nl_langinfo(CODESET) + ". Bitte eine UTF-8-Locale einstellen, z. B. LANG=de_DE.UTF-8.";
 }

@@ -34,11 +34,13 @@ public:
     std::optional<InputEvent> ReadEvent(std::chrono::milliseconds wait) override;
     void RingBell() override;
 
-    // Sets the locale from the environment (setlocale(LC_ALL, "")) and tells
-    // whether its character set is UTF-8; check before constructing.
+    // Sets the locale from the environment (setlocale(LC_ALL, ""), failing
+    // that its character set alone) and tells whether the character set is
+    // UTF-8; check before constructing.
     static bool LocaleIsUtf8();
-    // The one-line German report for a locale that is not UTF-8. Plain ASCII,
-    // so that the terminal shows it whatever its character set.
+    // The one-line German report for a locale that is not UTF-8, or that the
+    // system does not have. Plain ASCII, so that the terminal shows it
+    // whatever its character set.
     static std::string LocaleMessage();
     // The notice for a terminal smaller than 80x25 (UTF-8).
     static std::string TooSmallMessage(int lines, int columns);

@@ -116,6 +116,28 @@ TEST(MainMenu, FollowsMouseMotionAndChoosesWithTheLeftButton)
     EXPECT_TRUE(status->exited && status->code == 0) << status->Describe();
 }
 
+TEST(MainMenu, EntriesNotBuiltYetLeadBackToTheMenuWithTheBarOnTheFirstEntry)
+{
+    WortfixSession session({{}, 25, 80, true, std::nullopt});
+    ASSERT_TRUE(session.WaitFor(NoticeShown, "the start-up notice"));
+    ASSERT_TRUE(session.SendKeys(" "));
+    ASSERT_TRUE(session.WaitFor([](const PtySession& s) { return MainMenuShown(s, ColourLook); }, "the main menu"));
+    for (int entry = 2; entry <= 5; ++entry) {
+        std::string keys;
+        for (int i = 1; i < entry; ++i) keys += session.CursorKey('B');
+        ASSERT_TRUE(session.SendKeys(keys));
+        ASSERT_TRUE(session.WaitFor(BarOn(entry, ColourLook), BarText(entry)));
+        ASSERT_TRUE(session.SendKeys("\r"));
+        ASSERT_TRUE(session.WaitFor(
+            [](const PtySession& s) { return MainMenuShown(s, ColourLook) && HighlightedEntry(s, ColourLook) == 1; },
+            "the main menu again after entry " + std::to_string(entry)));
+    }
+    ASSERT_TRUE(session.SendKeys(session.CursorKey('A') + "\r"));
+    const auto status = session.WaitExit();
+    ASSERT_TRUE(status) << session.Describe();
+    EXPECT_TRUE(status->exited && status->code == 0) << status->Describe();
+}
+
 struct EndCase {
     const char* name;
     int downs;

@@ -2,6 +2,9 @@
 // command-line options that print and leave the terminal alone.
 #include <signal.h>
 
+#include <map>
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include "tests/e2e/wortfix_session.hh"
@@ -77,6 +80,72 @@ TEST(SmallTerminal, AsksForALargerOneAndCarriesOnAfterTheResize)
     EXPECT_EQ(session.TextAt(1, 1, 11), "WORTFIX 3.1");
     ASSERT_TRUE(session.SendKeys("\r"));
     ASSERT_TRUE(session.WaitFor([](const PtySession& s) { return MainMenuShown(s, ColourLook); }, "the main menu"));
+}
+
+// Bright foregrounds as bold with only eight colours; the rest keeps its colours.
+TEST(EightColourTerminal, ShowsBrightForegroundsAsBold)
+{
+    WortfixSession session({{}, 25, 80, false, std::nullopt, {{"TERM", "xterm"}}});
+    // The notice as NoticeShown sees it, but with the shadow in black.
+    ASSERT_TRUE(session.WaitFor(
+        [](const PtySession& s) {
+            const ScreenCell shadow = s.CellAt(17, 56);
+            return s.TextAt(1, 21, 41) == NoticeMessage + " " && s.TextAt(15, 51, 1) == "┘" && shadow.fg == 0 &&
+                   shadow.bg == 0 && s.TextAt(24, 80, 1) == "▓";
+        },
+        "the start-up notice"));
+    const struct {
+        int row, column;
+        int fg, bg;
+        bool bold;
+    } cases[] = {
+        {1, 1, 1, 7, false},   // title: blue on light grey
+        {1, 21, 6, 7, true},   // message: yellow is bold brown
+        {2, 1, 7, 1, false},   // desktop: light grey on blue
+        {6, 25, 7, 5, true},   // notice: bright white is bold light grey
+        {7, 28, 6, 5, true},   // notice box: yellow on magenta
+        {7, 55, 0, 0, true},   // shadow: dark grey is bold black
+    };
+    for (const auto& c : cases) {
+        const ScreenCell cell = session.CellAt(c.row, c.column);
+        EXPECT_TRUE(cell.fg == c.fg && cell.bg == c.bg && cell.bold == c.bold)
+            << "(" << c.row << ", " << c.column << "): " << cell.fg << "/" << cell.bg << (cell.bold ? " bold" : "")
+            << "\n" << session.Describe();
+    }
+}
+
+struct LocaleCase {
+    const char* name;
+    std::map<std::string, std::string> environment;
+    const char* explanation;  // in the message
+};
+
+void PrintTo(const LocaleCase& locale_case, std::ostream* out) { *out << locale_case.name; }
+
+class WithoutUtf8 : public testing::TestWithParam<LocaleCase> {};
+
+TEST_P(WithoutUtf8, ExplainsWhyAndLeavesTheTerminalAlone)
+{
+    WortfixSession session({{}, 25, 80, false, std::nullopt, GetParam().environment});
+    const auto status = session.WaitExit();
+    ASSERT_TRUE(status) << session.Describe();
+    EXPECT_TRUE(status->exited && status->code == 1) << status->Describe();
+    const std::string& output = session.RawOutput();
+    EXPECT_NE(output.find(GetParam().explanation), std::string::npos) << output;
+    EXPECT_EQ(output.find("\x1b["), std::string::npos) << "the terminal was touched:\n" << output;
+    for (const char c : output) EXPECT_TRUE(c > 0 && c < 0x7F) << "not plain ASCII: byte " << static_cast<int>(c);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Locales, WithoutUtf8,
+    testing::Values(LocaleCase{"Ascii", {{"LANG", "C"}}, "die Locale verwendet aber den Zeichensatz"},
+                    LocaleCase{"MissingLocale", {{"LANG", "xx_XX.UTF-8"}}, "die Locale xx_XX.UTF-8 ist auf diesem"}),
+    [](const testing::TestParamInfo<LocaleCase>& test) { return test.param.name; });
+
+TEST(MissingLocale, OfAnotherCategoryDoesNotStopTheProgram)
+{
+    WortfixSession session({{}, 25, 80, false, std::nullopt, {{"LANG", "C.UTF-8"}, {"LC_TIME", "xx_XX.UTF-8"}}});
+    ASSERT_TRUE(session.WaitFor(NoticeShown, "the start-up notice"));
 }
 
 class InformationOption : public testing::TestWithParam<const char*> {};

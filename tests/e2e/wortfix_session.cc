@@ -12,6 +12,7 @@ SessionOptions SessionFor(const WortfixOptions& options, const std::filesystem::
     session.environment["WORTFIX_DATA"] = data_directory.string();
     session.environment["WORTFIX_SOUND"] = "0";
     if (!options.animations) session.environment["WORTFIX_ANIMATION"] = "0";
+    for (const auto& [name, value] : options.environment) session.environment[name] = value;
     return session;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,6 +36,8 @@ struct WortfixOptions {
     bool animations = true;
     // Default: an empty directory of the session's own.
     std::optional<std::filesystem::path> data_directory;
+    // Added to the session's environment, replacing equal names.
+    std::map<std::string, std::string> environment = {};
 };
 
 // Holds the data directory so that it exists before the program starts.

@@ -5,6 +5,7 @@
 #include <tuple>
 #include <vector>
 
+#include "screen/codepage.hh"
 #include "screen/headless_terminal.hh"
 #include "screen/recording_speaker.hh"
 
@@ -145,36 +146,44 @@ TEST_F(WindowStackTest, CloseRestoresEveryCellOfNestedWindowsIncludingShadows)
     EXPECT_EQ(console.screen.Cells(), original);
 }
 
-TEST_F(WindowStackTest, ShadowStylesWriteTheirCellsAndSaveTheirArea)
+TEST_F(WindowStackTest, ShadowStylesWriteExactlyTheirCellsAndSaveTheirArea)
 {
-    const struct {
-        int style;
-        int strip_column;  // first column of the two-column strip
-        int row_from, row_to;
-        bool solid;
-    } cases[] = {
-        {1, 8, 8, 27, true},
-        {2, 30, 12, 31, true},
-        {3, 8, 8, 27, false},
-        {4, 30, 12, 31, false},
+    constexpr int Top = 5, Left = 10, Height = 6, Width = 20;
+    const auto inside = [](int row, int column, int top, int left, int rows, int columns) {
+        return row >= top && row < top + rows && column >= left && column < left + columns;
     };
-    for (const auto& c : cases) {
+    const Rect saved_areas[] = {{Top, Left, Height, Width},
+                                {Top, Left - 2, Height + 1, Width + 2},
+                                {Top, Left, Height + 1, Width + 2},
+                                {Top, Left - 2, Height + 1, Width + 2},
+                                {Top, Left, Height + 1, Width + 2}};
+    for (int style = 0; style <= 4; ++style) {
         const CellGrid original = console.screen.Cells();
-        windows.OpenWindow(5, 10, 6, 20, 0, 0x70, 0x1E, c.style, false, false);
-        const Screen& screen = console.screen;
-        for (int row = 6; row <= 11; ++row) {
-            const Cell& cell = screen.At(row, c.strip_column);
-            EXPECT_EQ(cell.attribute, c.solid ? 0x00 : 0x08) << c.style;
-            if (c.solid) {
-                EXPECT_EQ(cell.character, ' ');
+        windows.OpenWindow(Top, Left, Height, Width, 0, 0x70, 0x1E, style, false, false);
+        for (int row = 1; row <= ScreenRows; ++row)
+            for (int column = 1; column <= ScreenColumns; ++column) {
+                const Cell before = original[static_cast<std::size_t>((row - 1) * 80 + column - 1)];
+                const bool on_left = style == 1 || style == 3;
+                const bool shadow =
+                    style != 0 && (on_left ? inside(row, column, Top + 1, Left - 2, Height, 2) ||
+                                                 inside(row, column, Top + Height, Left - 2, 1, Width)
+                                           : inside(row, column, Top + 1, Left + Width, Height, 2) ||
+                                                 inside(row, column, Top + Height, Left + 2, 1, Width));
+                Cell expected = before;
+                if (inside(row, column, Top, Left, Height, Width)) {
+                    const bool border =
+                        row == Top || row == Top + Height - 1 || column == Left || column == Left + Width - 1;
+                    expected = Cell{' ', static_cast<std::uint8_t>(border ? 0x70 : 0x1E)};
+                } else if (shadow) {
+                    expected = style <= 2 ? Cell{' ', 0x00} : Cell{before.character, 0x08};
+                }
+                ASSERT_EQ(console.screen.At(row, column), expected)
+                    << "style " << style << " at " << row << "," << column;
             }
-        }
-        EXPECT_EQ(screen.At(11, c.row_from).attribute, c.solid ? 0x00 : 0x08) << c.style;
-        EXPECT_EQ(screen.At(11, c.row_to).attribute, c.solid ? 0x00 : 0x08) << c.style;
-        EXPECT_EQ(screen.At(5, 10), (Cell{' ', 0x70}));  // frame style 0: frame attribute at the border
-        EXPECT_EQ(screen.At(6, 11), (Cell{' ', 0x1E}));  // and the interior attribute inside
+        const WindowRecord& record = windows.Record(1);
+        EXPECT_EQ(Rect(record.top, record.left, record.height, record.width), saved_areas[style]) << style;
         windows.CloseWindow();
-        EXPECT_EQ(console.screen.Cells(), original) << c.style;
+        EXPECT_EQ(console.screen.Cells(), original) << style;
     }
 }
 
@@ -200,24 +209,23 @@ TEST_F(WindowStackTest, RefusesSmallWindowsSilentlyAndBeepsWhenFull)
 
 TEST_F(WindowStackTest, FrameStylesUseTheirCharacters)
 {
-    const struct {
-        int style;
-        std::array<std::uint8_t, 7> chars;
-    } cases[] = {
-        {1, {0xDA, 0xC4, 0xBF, 0xB3, 0xC0, 0xC4, 0xD9}},
-        {5, {0xC2, 0xC4, 0xC2, 0xB3, 0xC0, 0xC4, 0xD9}},
-        {8, {0xD1, 0xCD, 0xD1, 0xB3, 0xC0, 0xC4, 0xD9}},
-        {11, {0xDB, 0xDF, 0xDB, 0xDB, 0xDB, 0xDC, 0xDB}},
+    // Top left, top, top right, sides, bottom left, bottom, bottom right.
+    const std::string styles[] = {
+        "       ", "┌─┐│└─┘", "╔═╗║╚═╝", "╒═╕│╘═╛", "╓─╖║╙─╜", "┬─┬│└─┘", "╦═╦║╚═╝",
+        "╥─╥║╚═╝", "╤═╤│└─┘", " ─   ─ ", " ═   ═ ", "█▀███▄█", "▓▓▓▓▓▓▓", "███████",
     };
-    for (const auto& c : cases) {
-        windows.DrawBox(4, 10, 5, 12, c.style, 0, 0x17, 0x17);
+    for (int style = 0; style <= 13; ++style) {
+        const std::string chars = Cp437(styles[style]);
+        ASSERT_EQ(chars.size(), 7u);
+        windows.DrawBox(4, 10, 5, 12, style, 0, 0x17, 0x1E);
         const Screen& s = console.screen;
-        EXPECT_EQ((std::array<std::uint8_t, 7>{s.CharAt(4, 10), s.CharAt(4, 15), s.CharAt(4, 21), s.CharAt(6, 10),
-                                                s.CharAt(8, 10), s.CharAt(8, 15), s.CharAt(8, 21)}),
-                  c.chars)
-            << c.style;
-        EXPECT_EQ(s.CharAt(6, 21), c.chars[3]);
-        EXPECT_EQ(s.CharAt(6, 15), ' ');
+        const auto at = [&](int row, int column) { return static_cast<char>(s.CharAt(row, column)); };
+        EXPECT_EQ((std::string{at(4, 10), at(4, 15), at(4, 21), at(6, 10), at(8, 10), at(8, 15), at(8, 21)}), chars)
+            << style;
+        EXPECT_EQ(at(6, 21), chars[3]) << style;
+        EXPECT_EQ(s.At(6, 15), (Cell{' ', 0x1E})) << style;
+        EXPECT_EQ(s.At(4, 10).attribute, 0x17) << style;
+        EXPECT_EQ(s.At(7, 21).attribute, 0x17) << style;
     }
     EXPECT_FALSE(console.screen.Cursor().visible);
 }

@@ -1,0 +1,68 @@
+#include "shell/main_menu.hh"
+
+#include "shell/title_line.hh"
+#include "shell_fixture.hh"
+
+namespace wortfix {
+namespace {
+
+struct MainMenuTest : ShellFixture {
+    // Chooses `entry` with the cursor keys from the bar's first place.
+    Feature Choose(int entry)
+    {
+        std::vector<Step> script(static_cast<std::size_t>(entry - 1), Key(Keys::Down));
+        script.push_back(Key(Keys::Enter));
+        Script(script);
+        return MainMenu(program);
+    }
+};
+
+TEST_F(MainMenuTest, EachEntryStartsItsFeatureWithTheBarStartingOnTheFirst)
+{
+    const Feature features[] = {Feature::StartSearch, Feature::AddTerms, Feature::DemoBrowser,
+                                Feature::ExportPrivate, Feature::InfoMenu, Feature::End};
+    const std::string texts[] = {
+        Cp437("      Begriff suchen und zeigen      "), Cp437("         Begriffe hinzufügen         "),
+        Cp437("          Demo der Begriffe          "), Cp437("    Privat-Bibliothek exportieren    "),
+        "",  // the information entry's wording is free
+        Cp437("               E N D E               "),
+    };
+    MakeDateText(shell, 23, 9, 1993);
+    for (int entry = 1; entry <= 6; ++entry) {
+        // A window the finished feature left open; the menu closes it first.
+        windows.OpenWindow(10, 10, 6, 20, 2, 0x4F, 0x4F, 4, false, false);
+        EXPECT_EQ(Choose(entry), features[entry - 1]) << entry;
+        EXPECT_EQ(windows.OpenCount(), 0) << entry;
+
+        const CellGrid& menu = Screens().front();
+        for (int i = 1; i <= 6; ++i) {
+            std::string shown;
+            for (int column = 23; column < 23 + 37; ++column)
+                shown += static_cast<char>(CellOf(menu, 6 + i, column).character);
+            if (!texts[i - 1].empty()) {
+                EXPECT_EQ(shown, texts[i - 1]) << i;
+            }
+            EXPECT_EQ(CellOf(menu, 6 + i, 23).attribute, i == 1 ? 0x4F : 0x71) << "the bar starts on entry 1";
+        }
+        EXPECT_EQ(CellOf(menu, 6, 22).character, 0xC9);
+        EXPECT_EQ(CellOf(menu, 13, 60).character, 0xBC);
+        if (features[entry - 1] != Feature::End) {
+            EXPECT_EQ(RowText(1, 21, 41), Cp437("Bitte mittels Cursor ein Programm wählen "));
+            EXPECT_EQ(console.screen.At(10, 30), (Cell{0xB2, 0x17})) << "the box is gone";
+            EXPECT_EQ(RowText(1, 64, 17), "23.September 1993");
+        }
+    }
+}
+
+TEST_F(MainMenuTest, TheLastEntryClearsTheScreenInTheTitleColours)
+{
+    for (const std::string mode : {"F", "M"}) {
+        UseMode(mode);
+        ASSERT_EQ(Choose(6), Feature::End);
+        const Cell blank{' ', static_cast<std::uint8_t>(mode == "F" ? 0x71 : 0x70)};
+        for (const Cell& cell : console.screen.Cells()) ASSERT_EQ(cell, blank) << mode;
+    }
+}
+
+}  // namespace
+}  // namespace wortfix
