@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <iostream>
 #include <string>
 
@@ -116,5 +117,11 @@ int main(int argc, char** argv)
         wortfix::RestoreTerminal();
         std::cerr << error.Report() << "\n";
         return 1;
+    } catch (const std::exception& error) {
+        // A fault of the program itself: reported like a failing file, so
+        // that the text is readable once the terminal is back.
+        wortfix::RestoreTerminal();
+        std::cerr << "WORTFIX: interner Fehler: " << error.what() << "\n";
+        return 2;
     }
 }

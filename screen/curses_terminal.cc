@@ -10,6 +10,7 @@
 #include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -68,6 +69,18 @@ void OnContinue(int)
 {
     resumed = 1;
     Wake();
+}
+
+// Ctrl+S and Ctrl+Q would otherwise stop and start the output behind the
+// program's back; they arrive as keys instead. Curses keeps this as the
+// program's terminal mode from here on.
+void AllowControlKeys()
+{
+    termios modes{};
+    if (tcgetattr(STDIN_FILENO, &modes) != 0) return;
+    modes.c_iflag &= ~static_cast<tcflag_t>(IXON);
+    tcsetattr(STDIN_FILENO, TCSANOW, &modes);
+    def_prog_mode();
 }
 
 void InstallHandler(int signal_number, void (*handler)(int), struct sigaction* previous)
@@ -280,6 +293,7 @@ CursesTerminal::CursesTerminal()
     cbreak();
     noecho();
     nonl();
+    AllowControlKeys();
     keypad(stdscr, FALSE);
     meta(stdscr, TRUE);
     intrflush(stdscr, FALSE);

@@ -188,3 +188,21 @@ INSTANTIATE_TEST_SUITE_P(Keys, EndEntry,
 
 }  // namespace
 }  // namespace wortfix::e2e
+
+namespace wortfix::e2e {
+namespace {
+
+TEST(MainMenu, CtrlSDoesNotFreezeTheScreen)
+{
+    WortfixSession session({{}, 25, 80, false, std::nullopt});
+    ASSERT_TRUE(session.WaitFor(NoticeShown, "the start-up notice"));
+    ASSERT_TRUE(session.SendKeys("\r"));
+    ASSERT_TRUE(session.WaitFor([](const PtySession& s) { return MainMenuShown(s, ColourLook); }, "the main menu"));
+    // With the terminal's flow control on, Ctrl+S would hold back all output.
+    ASSERT_TRUE(session.SendKeys("\x13"));
+    ASSERT_TRUE(session.Down());
+    ASSERT_TRUE(session.WaitFor(BarOn(2, ColourLook), "the bar on entry 2 after Ctrl+S"));
+}
+
+}  // namespace
+}  // namespace wortfix::e2e
