@@ -288,6 +288,15 @@ CursesTerminal::CursesTerminal()
         throw FileError(error, type != nullptr ? type : "TERM", "CursesTerminal");
     }
     set_term(the_screen);
+    if (Capability("cup").empty()) {
+        // A terminal that cannot place the cursor cannot show the screen.
+        const char* type = std::getenv("TERM");
+        endwin();
+        delscreen(the_screen);
+        the_screen = nullptr;
+        RemoveDeviceHooks();
+        throw FileError(ENOTSUP, type != nullptr ? type : "TERM", "CursesTerminal");
+    }
     SetResetSequence();
 
     cbreak();

@@ -148,6 +148,15 @@ TEST(MissingLocale, OfAnotherCategoryDoesNotStopTheProgram)
     ASSERT_TRUE(session.WaitFor(NoticeShown, "the start-up notice"));
 }
 
+TEST(TerminalType, WithoutCursorAddressingIsRefusedWithAReport)
+{
+    WortfixSession session({{}, 25, 80, false, std::nullopt, {{"TERM", "dumb"}}});
+    const auto status = session.WaitExit();
+    ASSERT_TRUE(status) << session.Describe();
+    EXPECT_TRUE(status->exited && status->code == 1) << status->Describe();
+    EXPECT_TRUE(session.Contains("bei Datei dumb in CursesTerminal")) << session.Describe();
+}
+
 class InformationOption : public testing::TestWithParam<const char*> {};
 
 TEST_P(InformationOption, PrintsAndExitsWithoutTakingTheScreen)
