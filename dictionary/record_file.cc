@@ -43,6 +43,24 @@ private:
     int fd_;
 };
 
+// A file that an open created survives a crash only once its directory is
+// synced, and the records synced into it later with it. Returns 0 or the
+// errno of the failure.
+int SyncDirectoryOf(const std::filesystem::path& path)
+{
+    const int fd = ::open(path.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    int error = 0;
+    while (::fsync(fd) != 0) {
+        if (errno != EINTR) {
+            error = errno;
+            break;
+        }
+    }
+    ::close(fd);
+    return error;
+}
+
 }  // namespace
 
 RecordFile::~RecordFile() { Close(); }
@@ -67,6 +85,8 @@ void RecordFile::OpenDescriptor(const char* place)
     // it means nothing for the regular file that is accepted below.
     constexpr int common = O_CREAT | O_CLOEXEC | O_NONBLOCK;
     write_refusal_ = 0;
+    struct stat before {};
+    const bool missing = ::stat(path_.c_str(), &before) != 0 && errno == ENOENT;
     int fd = -1;
     if (access_ == Access::ReadWrite) {
         fd = ::open(path_.c_str(), O_RDWR | common, 0666);
@@ -84,6 +104,7 @@ void RecordFile::OpenDescriptor(const char* place)
     if (::fstat(fd, &status) != 0) refusal = errno;
     else if (S_ISDIR(status.st_mode)) refusal = EISDIR;
     else if (!S_ISREG(status.st_mode)) refusal = EINVAL;
+    if (refusal == 0 && missing) refusal = SyncDirectoryOf(path_);
     if (refusal != 0) {
         ::close(fd);
         throw FileError(refusal, name_, place);

@@ -24,7 +24,8 @@ public:
     RecordFile(const RecordFile&) = delete;
     RecordFile& operator=(const RecordFile&) = delete;
 
-    // Opens path, creating it empty when it is missing; name is the file as
+    // Opens path, creating it empty when it is missing (and syncing its
+    // directory, so that the new file survives a crash); name is the file as
     // error reports show it, place the operation they name for the open. A
     // file that refuses writing is still opened for reading; writing to it
     // then fails with the reason of the refusal.

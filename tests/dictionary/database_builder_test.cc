@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <vector>
 
 #include "dictionary/database_files.hh"
 #include "dictionary/letter_rules.hh"
@@ -102,18 +103,41 @@ TEST_F(DatabaseBuilderTest, ARebuildKeepsThePrivateLibraryAfterTheNewMasterPart)
     EXPECT_EQ(Cp437ToUtf8(files.ReadRecord(111).line1), "privat zwei" + std::string(16, ' '));
 }
 
-TEST_F(DatabaseBuilderTest, RefusesToGuessThePrivateLibraryOfAFileWithABlankHeader)
+TEST_F(DatabaseBuilderTest, AFileTheProgramCreatedEmptyIsAllPrivateLibrary)
 {
-    ASSERT_TRUE(files.OpenDatabase('Q'));  // created empty, as the program does for a missing file
-    files.AppendRecord({"Quark", "vom Benutzer", "", ""});
+    ASSERT_TRUE(files.OpenDatabase('H'));  // created empty, as the program does for a missing file
+    files.AppendRecord({"Hobby", "vom Benutzer", "", ""});
+    files.AppendRecord({"Heft", "auch privat", "", ""});
     files.CloseAllFiles();
-    const std::string before = ReadBytes(directory / "WORTFIXQ.DBS");
 
     const BuildSummary summary = Build(SmallSource, directory.path());
-    ASSERT_EQ(summary.problems.size(), 1u);
-    EXPECT_NE(summary.problems[0].find("WORTFIXQ.DBS"), std::string::npos);
-    EXPECT_EQ(ReadBytes(directory / "WORTFIXQ.DBS"), before);
-    EXPECT_FALSE(std::filesystem::exists(directory / "WORTFIXH.DBS")) << "nothing is written";
+    ASSERT_TRUE(summary.problems.empty()) << summary.problems[0];
+    EXPECT_EQ(summary.private_entries_kept, 2);
+    ASSERT_TRUE(files.OpenDatabase('H'));
+    EXPECT_EQ(files.PrivateStart(), 109);
+    ASSERT_EQ(files.RecordCount(), 110);
+    EXPECT_EQ(Term(files, 108), "Hütte");
+    EXPECT_EQ(Term(files, 109), "Hobby");
+    EXPECT_EQ(files.ReadRecord(110).line1, FitField("auch privat", LineWidth));
+}
+
+TEST_F(DatabaseBuilderTest, RefusesToGuessThePrivateLibraryBehindADamagedHeader)
+{
+    for (const char* header : {"50", "-3"}) {
+        TemporaryDirectory damaged;
+        std::string bytes;
+        for (int n = 1; n <= 60; ++n) bytes += RecordBytes(n == HeaderRecord ? header : "Quark");
+        WriteBytes(damaged / "WORTFIXQ.DBS", bytes);
+
+        const BuildSummary summary = Build(SmallSource, damaged.path());
+        ASSERT_EQ(summary.problems.size(), 1u) << header;
+        EXPECT_NE(summary.problems[0].find("WORTFIXQ.DBS"), std::string::npos);
+        EXPECT_EQ(ReadBytes(damaged / "WORTFIXQ.DBS"), bytes);
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(damaged.path()))
+            names.push_back(entry.path().filename().string());
+        EXPECT_EQ(names, std::vector<std::string>{"WORTFIXQ.DBS"}) << "nothing is written, nothing left behind";
+    }
 }
 
 TEST_F(DatabaseBuilderTest, AnEmptyFileOrAHeaderBeyondTheEndHoldsNothingToKeep)
@@ -157,6 +181,14 @@ TEST_F(DatabaseBuilderTest, DumpShowsEveryEntryWithItsPlaceAndBank)
               "O\t101\tmaster\tOase\t\t\t\n"
               "O\t102\tmaster\tÖl\tFett\t\t\n"
               "O\t103\tprivate\tÖlig\tfettig\t\t\n");
+
+    std::filesystem::remove(directory / "WORTFIXQ.DBS");
+    ASSERT_TRUE(files.OpenDatabase('Q'));  // created empty by the program: only the user's entries
+    files.AppendRecord({"Quark", "privat", "", ""});
+    files.CloseAllFiles();
+    std::ostringstream created;
+    DumpEntries(directory.path(), "Q", created);
+    EXPECT_EQ(created.str(), "Q\t1\tprivate\tQuark\tprivat\t\t\n");
 }
 
 }  // namespace

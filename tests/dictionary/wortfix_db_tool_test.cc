@@ -20,12 +20,14 @@ struct Result {
 struct WortfixDbTool : ::testing::Test {
     TemporaryDirectory directory;
 
-    Result Run(const std::string& arguments)
+    // stdout_to: where the standard output goes instead of being captured.
+    Result Run(const std::string& arguments, const std::string& stdout_to = {})
     {
         const auto out = directory / "stdout";
         const auto err = directory / "stderr";
-        const std::string command =
-            std::string("'") + WORTFIX_DB_BINARY + "' " + arguments + " >'" + out.string() + "' 2>'" + err.string() + "'";
+        const std::string command = std::string("'") + WORTFIX_DB_BINARY + "' " + arguments + " >'" +
+                                    (stdout_to.empty() ? out.string() : stdout_to) + "' 2>'" + err.string() + "'";
+        std::filesystem::remove(out);
         const int status = std::system(command.c_str());
         return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadBytes(out), ReadBytes(err)};
     }
@@ -74,6 +76,18 @@ TEST_F(WortfixDbTool, BuildsChecksAndFindsDamage)
     const Result check = Run("check " + Path("daten"));
     EXPECT_EQ(check.status, 1);
     EXPECT_NE(check.out.find("WORTFIXH.DBS: Länge 10104"), std::string::npos) << check.out;
+}
+
+TEST_F(WortfixDbTool, AnOutputThatCannotBeWrittenIsNoSuccess)
+{
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no full device";
+    WriteBytes(directory / "quelle.tsv", "Haus\tGebäude\nZebra\tTier\n");
+    ASSERT_EQ(Run("build " + Path("quelle.tsv") + " " + Path("daten")).status, 0);
+    for (const char* command : {"dump --source ", "dump ", "check "}) {
+        const Result result = Run(command + Path("daten"), "/dev/full");
+        EXPECT_EQ(result.status, 1) << command;
+        EXPECT_NE(result.err.find("Standardausgabe"), std::string::npos) << command << result.err;
+    }
 }
 
 TEST_F(WortfixDbTool, AnInvalidSourceIsReportedByLineAndNothingIsWritten)

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,30 +25,44 @@ std::string NumberField(RecordNumber number, std::size_t width) { return FitFiel
 
 std::string BlankRecord() { return std::string(EntryRecordLength, ' '); }
 
-// An existing database, locked exclusively while it is open.
+// A database of the directory, locked exclusively while it is open. A missing
+// one is created empty first, so that an entry the program appends to it
+// meanwhile waits for the lock and then goes to the new file instead of into
+// one that the rename drops. Such a file is removed again when the build ends
+// without replacing it, unless an entry got into it before the lock.
 class LockedDatabase {
 public:
-    LockedDatabase(const std::filesystem::path& path, const std::string& name) : name_(name)
+    LockedDatabase(const std::filesystem::path& path, const std::string& name) : path_(path), name_(name)
     {
-        fd_ = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
-        if (fd_ < 0 && (errno == EACCES || errno == EROFS)) fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-        if (fd_ < 0) {
-            if (errno == ENOENT) return;
-            throw FileError(errno, name_, "BuildDatabases");
+        for (;;) {
+            fd_ = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
+            if (fd_ < 0 && (errno == EACCES || errno == EROFS))
+                fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+            if (fd_ >= 0) break;
+            if (errno != ENOENT) throw FileError(errno, name_, "BuildDatabases");
+            fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (fd_ >= 0) {
+                created_ = true;
+                break;
+            }
+            if (errno != EEXIST) throw FileError(errno, name_, "BuildDatabases");
         }
         while (::flock(fd_, LOCK_EX) != 0) {
-            if (errno != EINTR) throw FileError(errno, name_, "BuildDatabases");
+            if (errno != EINTR) {
+                const int error = errno;
+                RemoveIfCreatedAndEmpty();
+                ::close(fd_);
+                throw FileError(error, name_, "BuildDatabases");
+            }
         }
-        exists_ = true;
     }
     ~LockedDatabase()
     {
-        if (fd_ >= 0) ::close(fd_);  // releases the lock
+        RemoveIfCreatedAndEmpty();
+        ::close(fd_);  // releases the lock
     }
     LockedDatabase(const LockedDatabase&) = delete;
     LockedDatabase& operator=(const LockedDatabase&) = delete;
-
-    bool Exists() const { return exists_; }
 
     std::string Contents() const
     {
@@ -66,9 +81,22 @@ public:
     }
 
 private:
+    // Only while the name still leads to this file, which has stayed empty:
+    // a program that opened it meanwhile creates it anew when it appends.
+    void RemoveIfCreatedAndEmpty() const
+    {
+        if (!created_) return;
+        struct stat open_file {};
+        struct stat named {};
+        if (::fstat(fd_, &open_file) != 0 || open_file.st_size != 0) return;
+        if (::stat(path_.c_str(), &named) != 0) return;
+        if (open_file.st_dev == named.st_dev && open_file.st_ino == named.st_ino) ::unlink(path_.c_str());
+    }
+
+    std::filesystem::path path_;
     std::string name_;
     int fd_ = -1;
-    bool exists_ = false;
+    bool created_ = false;
 };
 
 }  // namespace
@@ -124,14 +152,16 @@ BuildSummary BuildDatabases(const std::vector<SourceEntry>& entries, const std::
     for (std::size_t i = 0; i < DatabaseLetters.size(); ++i) {
         const std::string name = *DatabaseFileName(DatabaseLetters[i]);
         existing[i] = std::make_unique<LockedDatabase>(directory / name, name);
-        if (!existing[i]->Exists()) continue;
         const DatabaseImage image{existing[i]->Contents()};
         const RecordNumber count = image.RecordCount();
         const RecordNumber start = image.PrivateStart();
-        if (start >= FirstDataRecord) {
-            for (RecordNumber n = start; n <= count; ++n) kept[i] += image.RecordBytes(n);
+        if (start == 0 || start >= FirstDataRecord) {
+            // From the header's number on. A blank header means the program
+            // created the file empty: every record is the user's, as its
+            // export and full-text search count them too.
+            for (RecordNumber n = start == 0 ? 1 : start; n <= count; ++n) kept[i] += image.RecordBytes(n);
             summary.private_entries_kept += static_cast<int>(kept[i].size() / EntryRecordLength);
-        } else if (count >= std::max<RecordNumber>(start, 1)) {
+        } else if (count > 0) {
             summary.problems.push_back(name + ": Satz 27 nennt " + std::to_string(start) +
                                        " als Anfang der Privatbank, die Datei hat " + std::to_string(count) +
                                        " Sätze: welche davon Einträge des Benutzers sind, ist nicht zu erkennen. "

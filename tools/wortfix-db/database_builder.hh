@@ -30,9 +30,11 @@ struct BuildSummary {
 
 // Writes "WORTFIXA.DBS" ... "WORTFIXZ.DBS" into directory (created when
 // missing), each file atomically and only once every existing file has been
-// read. Each existing file stays locked from the reading of its private
-// library to its replacement, so an entry the program appends meanwhile
-// waits and then goes to the new file.
+// read. The private library of a file is the records from its header's
+// number on, or all of them when the header is blank (a file the program
+// created empty). Each file stays locked from the reading of its private
+// library to its replacement, a missing one created empty for that, so an
+// entry the program appends meanwhile waits and then goes to the new file.
 BuildSummary BuildDatabases(const std::vector<SourceEntry>& entries, const std::filesystem::path& directory);
 
 }  // namespace wortfix

@@ -1,5 +1,6 @@
 #include "tools/wortfix-db/database_dump.hh"
 
+#include <algorithm>
 #include <string>
 
 #include "dictionary/database_files.hh"
@@ -29,7 +30,8 @@ void DumpEntries(const std::filesystem::path& directory, std::string_view letter
         if (!contents) continue;
         const DatabaseImage image{*contents};
         const RecordNumber private_start = image.EffectivePrivateStart();
-        for (RecordNumber n = FirstDataRecord; n <= image.RecordCount(); ++n) {
+        // A private start below 101 is shown from there on: record 1 for a blank header.
+        for (RecordNumber n = std::min(FirstDataRecord, private_start); n <= image.RecordCount(); ++n) {
             const EntryRecord record = image.Record(n);
             out << letter << '\t' << n << '\t' << (n < private_start ? "master" : "private") << '\t'
                 << FieldText(record.term) << '\t' << FieldText(record.line1) << '\t' << FieldText(record.line2)

@@ -10,8 +10,9 @@
 namespace wortfix {
 
 // letter<TAB>record<TAB>master|private<TAB>term<TAB>line1<TAB>line2<TAB>line3
-// for every record from 101 on, fields without trailing blanks. letters: the
-// databases to show, upper-case; missing files show nothing.
+// for every record from 101 on (from the private start on when that lies
+// lower, e.g. record 1 for a blank header), fields without trailing blanks.
+// letters: the databases to show, upper-case; missing files show nothing.
 void DumpEntries(const std::filesystem::path& directory, std::string_view letters, std::ostream& out);
 
 // The master entries of all 26 databases as term<TAB>line1<TAB>line2<TAB>line3,

@@ -57,7 +57,7 @@ constexpr const char* BuildHelp =
 constexpr const char* DumpHelp =
     "Aufruf: wortfix-db dump VERZEICHNIS [BUCHSTABE…]\n"
     "        wortfix-db dump --source VERZEICHNIS\n"
-    "Zeigt jeden Eintrag ab Satz 101 als UTF-8-Zeile\n"
+    "Zeigt jeden Eintrag ab Satz 101 (bei leerem Satz 27 ab Satz 1) als UTF-8-Zeile\n"
     "Buchstabe<TAB>Satz<TAB>master|private<TAB>Begriff<TAB>Zeile1<TAB>Zeile2<TAB>Zeile3,\n"
     "ohne Leerzeichen am Feldende; nur die Datenbanken der genannten Buchstaben.\n"
     "Mit --source die Stammeinträge aller Datenbanken im Format von build.\n";
@@ -180,8 +180,7 @@ int Dump(const std::vector<std::string>& arguments)
     }
     if (IsMissingDirectory(arguments[0])) return Problems;
     DumpEntries(arguments[0], letters.empty() ? std::string(DatabaseLetters) : letters, std::cout);
-    std::cout.flush();
-    return std::cout ? Ok : Problems;
+    return Ok;
 }
 
 int Check(const std::vector<std::string>& arguments)
@@ -277,7 +276,13 @@ int Run(int argc, char** argv)
 int main(int argc, char** argv)
 {
     try {
-        return wortfix::Run(argc, argv);
+        const int status = wortfix::Run(argc, argv);
+        // An output cut short (a full disk under a dump) is no success.
+        const bool written = static_cast<bool>(std::cout);
+        errno = 0;
+        std::cout.flush();
+        if (!std::cout) throw wortfix::FileError(written && errno != 0 ? errno : EIO, "Standardausgabe", "main");
+        return status;
     } catch (const wortfix::FileError& error) {
         std::cerr << error.Report() << "\n";
         return 1;
