@@ -1,5 +1,7 @@
 #include "shell/field_editor.hh"
 
+#include <cassert>
+
 #include "shell/key_input.hh"
 
 namespace wortfix {
@@ -20,6 +22,7 @@ public:
 
     void Run()
     {
+        assert(form_.FieldCount >= 1 && form_.FieldCount <= FieldTable::MaxFields);
         field_ = 1;
         bool insert_mode = false;
         EnterField();
