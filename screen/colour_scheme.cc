@@ -36,7 +36,7 @@ void ChooseColourMode(DisplayMode& display, std::string_view arguments)
             display.ColourMode += static_cast<char>(std::toupper(static_cast<unsigned char>(arguments[first])));
     }
     if (display.ColourMode != "F" && display.ColourMode != "M")
-        display.ColourMode = display.AdapterName == "VGA " ? "F" : "M";
+        display.ColourMode.assign(1, display.AdapterName == "VGA " ? 'F' : 'M');
     ApplyColourScheme(display);
 }
 

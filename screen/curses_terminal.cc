@@ -254,7 +254,7 @@ std::string CursesTerminal::LocaleMessage()
                " ist auf diesem System nicht eingerichtet. Bitte eine vorhandene UTF-8-Locale einstellen "
                "(locale -a zeigt sie), z. B. LANG=C.UTF-8.";
     return std::string("WORTFIX braucht ein Terminal mit UTF-8, die Locale verwendet aber den Zeichensatz ") +
-           nl_langinfo(CODESET) + ". Bitte eine UTF-8-Locale einstellen, z. B. LANG=de_DE.UTF-8.";
+           nl_langinfo(CODESET) + ". Bitte eine UTF-8-Locale einstellen, z. B. LANG=C.UTF-8.";
 }
 
 std::string CursesTerminal::TooSmallMessage(int lines, int columns)

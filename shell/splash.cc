@@ -58,7 +58,10 @@ void ShowNotice(Program& program)
     screen.PrintText(Cp437("┌──────────────────────┐"));
     for (std::size_t i = 0; i < NoticeLines.size(); ++i) {
         screen.Locate(8 + static_cast<int>(i), 28);
-        screen.PrintText("\xB3" + Centred(Cp437(NoticeLines[i]), 22) + "\xB3");
+        std::string line(1, '\xB3');
+        line += Centred(Cp437(NoticeLines[i]), 22);
+        line += '\xB3';
+        screen.PrintText(line);
     }
     screen.Locate(15, 28);
     screen.PrintText(Cp437("└──────────────────────┘"));

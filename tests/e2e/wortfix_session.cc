@@ -10,8 +10,8 @@ SessionOptions SessionFor(const WortfixOptions& options, const std::filesystem::
     session.rows = options.rows;
     session.columns = options.columns;
     session.environment["WORTFIX_DATA"] = data_directory.string();
-    session.environment["WORTFIX_SOUND"] = "0";
-    if (!options.animations) session.environment["WORTFIX_ANIMATION"] = "0";
+    session.environment["WORTFIX_SOUND"] = std::string("0");
+    if (!options.animations) session.environment["WORTFIX_ANIMATION"] = std::string("0");
     for (const auto& [name, value] : options.environment) session.environment[name] = value;
     return session;
 }

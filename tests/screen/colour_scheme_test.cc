@@ -33,14 +33,14 @@ TEST(ColourMode, RestartKeepsTheModeThatWasSetAndIgnoresTheArguments)
     ChooseColourMode(display, "F");
     const ColourScheme fresh_colour = display.Scheme;
 
-    display.ColourMode = "M";
+    display.ColourMode = std::string("M");
     display.RestartFlag = 1;
     ChooseColourMode(display, "F");
     EXPECT_EQ(display.ColourMode, "M");
     EXPECT_EQ(display.Scheme.titleFg, 0);
     EXPECT_EQ(display.Scheme.msgFg, 15);
 
-    display.ColourMode = "F";
+    display.ColourMode = std::string("F");
     ChooseColourMode(display, "m");
     EXPECT_EQ(display.Scheme, fresh_colour);
 }
