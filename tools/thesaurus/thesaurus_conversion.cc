@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "screen/codepage.hh"
+#include "tools/wortfix-db/german_order.hh"
 #include "tools/thesaurus/transliteration.hh"
 
 namespace wortfix {
@@ -267,33 +268,13 @@ private:
     bool latin1_ = false;
 };
 
+// Every term written here has a CP437 form; the databases keep its order.
+GermanKey OrderKeyOf(std::string_view term) { return GermanKeyOf(Utf8ToCp437(term).value_or(std::string(term))); }
+
 bool IsInitialLetter(char32_t c)
 {
     return (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z') || c == U'ä' || c == U'ö' || c == U'ü' ||
            c == U'Ä' || c == U'Ö' || c == U'Ü';
-}
-
-// The sort key: capitals, umlauts as base letters, ß as "SS".
-std::string OrderKey(std::string_view term)
-{
-    std::string key;
-    while (!term.empty()) {
-        const auto decoded = DecodeUtf8(term);
-        if (!decoded) {
-            key += term.front();
-            term.remove_prefix(1);
-            continue;
-        }
-        const char32_t c = decoded->character;
-        if (c >= U'a' && c <= U'z') key += static_cast<char>(c - 0x20);
-        else if (c == U'ä' || c == U'Ä') key += 'A';
-        else if (c == U'ö' || c == U'Ö') key += 'O';
-        else if (c == U'ü' || c == U'Ü') key += 'U';
-        else if (c == U'ß') key += "SS";
-        else key.append(term.substr(0, decoded->length));
-        term.remove_prefix(decoded->length);
-    }
-    return key;
 }
 
 }  // namespace
@@ -371,18 +352,16 @@ std::vector<ThesaurusEntry> ConvertThesaurus(std::istream& input)
     for (auto& [term, accumulated] : entries) {
         if (auto lines = LayOutExplanation(accumulated.senses)) result.push_back({term, std::move(*lines)});
     }
-    std::sort(result.begin(), result.end(),
-              [](const ThesaurusEntry& a, const ThesaurusEntry& b) { return TermOrder(a.term, b.term); });
+    // One key per term, not one per comparison.
+    std::vector<std::pair<GermanKey, ThesaurusEntry>> keyed;
+    keyed.reserve(result.size());
+    for (auto& entry : result) keyed.emplace_back(OrderKeyOf(entry.term), std::move(entry));
+    std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (std::size_t i = 0; i < keyed.size(); ++i) result[i] = std::move(keyed[i].second);
     return result;
 }
 
-bool TermOrder(std::string_view left, std::string_view right)
-{
-    const auto left_key = OrderKey(left);
-    const auto right_key = OrderKey(right);
-    if (left_key != right_key) return left_key < right_key;
-    return left < right;
-}
+bool TermOrder(std::string_view left, std::string_view right) { return OrderKeyOf(left) < OrderKeyOf(right); }
 
 void WriteThesaurusTsv(std::ostream& output, const std::vector<ThesaurusEntry>& entries,
                        std::string_view source_name)

@@ -52,8 +52,7 @@ std::optional<std::array<std::string, 3>> LayOutExplanation(const TermSenses& se
 // order. Throws ThesaurusFormatError.
 std::vector<ThesaurusEntry> ConvertThesaurus(std::istream& input);
 
-// The order of the term list: alphabetical with umlauts as their base
-// letters and capitals beside small letters, ties broken by the bytes.
+// The order of the term list: the German dictionary order the databases use.
 bool TermOrder(std::string_view left, std::string_view right);
 
 // Writes the term list as tab-separated lines "term, line1, line2, line3"
