@@ -1,15 +1,15 @@
 #include "dictionary/data_directory.hh"
 
-#include <fcntl.h>
 #include <pwd.h>
-#include <stdio.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
+#include "dictionary/atomic_file.hh"
 #include "dictionary/file_error.hh"
 #include "dictionary/letter_rules.hh"
 
@@ -41,78 +41,15 @@ std::string HomeOfUser()
     return home;
 }
 
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor()
-    {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-    int release()
-    {
-        const int fd = fd_;
-        fd_ = -1;
-        return fd;
-    }
-
-private:
-    int fd_;
-};
-
-// Moves temporary to target unless target exists; true when moved.
-bool RenameWithoutReplacing(const std::filesystem::path& temporary, const std::filesystem::path& target)
-{
-    if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return true;
-    if (errno == EEXIST) return false;
-    if (errno != EINVAL && errno != ENOSYS) throw FileError(errno, target.string(), Place);
-    // File systems without RENAME_NOREPLACE: a hard link refuses to replace as well.
-    if (::link(temporary.c_str(), target.c_str()) == 0) {
-        ::unlink(temporary.c_str());
-        return true;
-    }
-    if (errno == EEXIST) return false;
-    throw FileError(errno, target.string(), Place);
-}
-
+// Copies source to target through a temporary name; an existing target is
+// never touched, and an interrupted copy leaves nothing under the real name.
 void CopyWithoutReplacing(const std::filesystem::path& source, const std::filesystem::path& target)
 {
-    Descriptor in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
-    if (in.get() < 0) throw FileError(errno, source.string(), Place);
-    std::string hidden = ".";
-    hidden += target.filename().string();
-    hidden += ".XXXXXX";
-    std::string pattern = (target.parent_path() / hidden).string();
-    Descriptor out(::mkostemp(pattern.data(), O_CLOEXEC));
-    if (out.get() < 0) throw FileError(errno, target.string(), Place);
-    const std::filesystem::path temporary = pattern;
-    try {
-        std::vector<char> buffer(65536);
-        for (;;) {
-            const ssize_t got = ::read(in.get(), buffer.data(), buffer.size());
-            if (got < 0) {
-                if (errno == EINTR) continue;
-                throw FileError(errno, source.string(), Place);
-            }
-            if (got == 0) break;
-            for (ssize_t done = 0; done < got;) {
-                const ssize_t put = ::write(out.get(), buffer.data() + done, static_cast<std::size_t>(got - done));
-                if (put < 0) {
-                    if (errno == EINTR) continue;
-                    throw FileError(errno, target.string(), Place);
-                }
-                done += put;
-            }
-        }
-        if (::fchmod(out.get(), 0644) != 0 || ::fsync(out.get()) != 0) throw FileError(errno, target.string(), Place);
-        if (::close(out.release()) != 0) throw FileError(errno, target.string(), Place);
-        if (!RenameWithoutReplacing(temporary, target)) ::unlink(temporary.c_str());
-    } catch (...) {
-        ::unlink(temporary.c_str());
-        throw;
-    }
+    std::ifstream in(source, std::ios::binary);
+    if (!in) throw FileError(errno != 0 ? errno : EIO, source.string(), Place);
+    const std::string contents{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (in.bad()) throw FileError(errno != 0 ? errno : EIO, source.string(), Place);
+    WriteFileAtomically(target, contents, Existing::Keep);
 }
 
 }  // namespace
@@ -161,8 +98,7 @@ void FillDataDirectory(const std::filesystem::path& to, const std::filesystem::p
         if (std::filesystem::exists(std::filesystem::symlink_status(target, error))) continue;
         CopyWithoutReplacing(entry.path(), target);
     }
-    const Descriptor directory(::open(to.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (directory.get() < 0 || ::fsync(directory.get()) != 0) throw FileError(errno, to.string(), Place);
+    if (const int failure = SyncDirectory(to)) throw FileError(failure, to.string(), Place);
 }
 
 std::filesystem::path EnterDataDirectory()

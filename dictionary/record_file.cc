@@ -10,6 +10,7 @@
 #include <limits>
 #include <optional>
 
+#include "dictionary/atomic_file.hh"
 #include "dictionary/file_error.hh"
 
 namespace wortfix {
@@ -42,24 +43,6 @@ public:
 private:
     int fd_;
 };
-
-// A file that an open created survives a crash only once its directory is
-// synced, and the records synced into it later with it. Returns 0 or the
-// errno of the failure.
-int SyncDirectoryOf(const std::filesystem::path& path)
-{
-    const int fd = ::open(path.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return errno;
-    int error = 0;
-    while (::fsync(fd) != 0) {
-        if (errno != EINTR) {
-            error = errno;
-            break;
-        }
-    }
-    ::close(fd);
-    return error;
-}
 
 }  // namespace
 
@@ -104,7 +87,9 @@ void RecordFile::OpenDescriptor(const char* place)
     if (::fstat(fd, &status) != 0) refusal = errno;
     else if (S_ISDIR(status.st_mode)) refusal = EISDIR;
     else if (!S_ISREG(status.st_mode)) refusal = EINVAL;
-    if (refusal == 0 && missing) refusal = SyncDirectoryOf(path_);
+    // A file that the open created survives a crash only once its directory
+    // is synced, and the records synced into it later with it.
+    if (refusal == 0 && missing) refusal = SyncDirectory(path_.parent_path());
     if (refusal != 0) {
         ::close(fd);
         throw FileError(refusal, name_, place);

@@ -14,7 +14,7 @@
 #include "dictionary/entry_record.hh"
 #include "dictionary/file_error.hh"
 #include "dictionary/letter_rules.hh"
-#include "tools/wortfix-db/atomic_file.hh"
+#include "dictionary/atomic_file.hh"
 #include "tools/wortfix-db/database_image.hh"
 #include "tools/wortfix-db/german_order.hh"
 
@@ -174,7 +174,7 @@ BuildSummary BuildDatabases(const std::vector<SourceEntry>& entries, const std::
         WriteFileAtomically(directory / *DatabaseFileName(DatabaseLetters[i]), LayoutDatabase(by_letter[i], kept[i]));
         summary.master_entries += static_cast<int>(by_letter[i].size());
     }
-    SyncDirectory(directory);
+    if (const int failure = SyncDirectory(directory)) throw FileError(failure, directory.string(), "BuildDatabases");
     return summary;
 }
 

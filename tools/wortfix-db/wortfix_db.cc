@@ -13,7 +13,7 @@
 #include "dictionary/file_error.hh"
 #include "dictionary/info_file.hh"
 #include "dictionary/letter_rules.hh"
-#include "tools/wortfix-db/atomic_file.hh"
+#include "dictionary/atomic_file.hh"
 #include "tools/wortfix-db/database_builder.hh"
 #include "tools/wortfix-db/database_check.hh"
 #include "tools/wortfix-db/database_dump.hh"
@@ -206,7 +206,7 @@ int Info(const std::vector<std::string>& arguments)
     std::filesystem::create_directories(arguments[1], error);
     if (error) throw FileError(error.value(), arguments[1], "Info");
     WriteFileAtomically(std::filesystem::path(arguments[1]) / InfoFileName, records);
-    SyncDirectory(arguments[1]);
+    if (const int failure = SyncDirectory(arguments[1])) throw FileError(failure, arguments[1], "Info");
     std::cout << InfoFileName << " in " << arguments[1] << ": " << source.lines.size() << " Zeilen\n";
     return Ok;
 }
