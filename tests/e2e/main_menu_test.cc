@@ -206,3 +206,42 @@ TEST(MainMenu, CtrlSDoesNotFreezeTheScreen)
 
 }  // namespace
 }  // namespace wortfix::e2e
+
+namespace wortfix::e2e {
+namespace {
+
+TEST(StartUpNotice, IsClosedByAKeyNotByAMouseButton)
+{
+    WortfixSession session({{}, 25, 80, false, std::nullopt});
+    ASSERT_TRUE(session.WaitFor(NoticeShown, "the start-up notice"));
+    ASSERT_TRUE(session.WaitFor([](const PtySession& s) { return s.Modes().mouse_sgr; }, "SGR mouse reports"));
+    ASSERT_TRUE(session.SendMouseSgr(PtySession::MouseButton::Left, 10, 40, PtySession::MouseAction::Press));
+    ASSERT_TRUE(session.SendMouseSgr(PtySession::MouseButton::Left, 10, 40, PtySession::MouseAction::Release));
+    // Down closes the notice. Had the click closed it, Down would move the bar
+    // to entry 2, and Up, Enter would choose entry 1 instead of E N D E.
+    ASSERT_TRUE(session.Down());
+    ASSERT_TRUE(session.WaitFor([](const PtySession& s) { return MainMenuShown(s, ColourLook); }, "the main menu"));
+    ASSERT_TRUE(session.Up());
+    ASSERT_TRUE(session.SendKeys("\r"));
+    const auto status = session.WaitExit();
+    ASSERT_TRUE(status) << "the click closed the notice\n" << session.Describe();
+    EXPECT_TRUE(status->exited && status->code == 0) << status->Describe();
+}
+
+TEST(MainMenu, MovingTheBarWritesOnlyTheChangedCells)
+{
+    WortfixSession session({{}, 25, 80, false, std::nullopt});
+    ASSERT_TRUE(session.WaitFor(NoticeShown, "the start-up notice"));
+    ASSERT_TRUE(session.SendKeys("\r"));
+    ASSERT_TRUE(session.WaitFor([](const PtySession& s) { return MainMenuShown(s, ColourLook); }, "the main menu"));
+    ASSERT_TRUE(session.WaitForSilence(std::chrono::milliseconds{300}));
+    const std::size_t before = session.BytesRead();
+    ASSERT_TRUE(session.Down());
+    ASSERT_TRUE(session.WaitFor(BarOn(2, ColourLook), BarText(2)));
+    ASSERT_TRUE(session.WaitForSilence(std::chrono::milliseconds{300}));
+    // Two 37-cell entries in new colours; a repainted screen is thousands of bytes.
+    EXPECT_LT(session.BytesRead() - before, 400u);
+}
+
+}  // namespace
+}  // namespace wortfix::e2e

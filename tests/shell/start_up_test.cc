@@ -81,7 +81,8 @@ TEST_F(StartUpTest, RestartKeepsTheChosenModeAndShowsTheNoticeAgain)
     Script({Key(OrdinaryKey(' ')), Key(OrdinaryKey(' '))});
     StartUp(program);
     EXPECT_EQ(console.screen.BorderColour(), 1);
-    EXPECT_FALSE(std::filesystem::exists("WORTFIX0.DBS") && std::filesystem::file_size("WORTFIX0.DBS") != 0);
+    ASSERT_TRUE(std::filesystem::exists("WORTFIX0.DBS")) << "a missing information file is created";
+    EXPECT_EQ(std::filesystem::file_size("WORTFIX0.DBS"), 0u) << "and nothing is written to it";
 
     shell.Display.ColourMode = "M";
     shell.Display.RestartFlag = 1;
@@ -93,7 +94,6 @@ TEST_F(StartUpTest, RestartKeepsTheChosenModeAndShowsTheNoticeAgain)
     EXPECT_EQ(shell.Colours().titleFg, 0);
     EXPECT_EQ(console.screen.BorderColour(), 7);
     EXPECT_EQ(console.screen.At(2, 1), (Cell{0xB2, 0x07}));
-    EXPECT_TRUE(std::filesystem::exists("WORTFIX0.DBS"));
 }
 
 }  // namespace
