@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <string>
 
-#include "dictionary/file_error.hh"
+#include "base/file_error.hh"
 
 namespace wortfix {
 namespace {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "dictionary/atomic_file.hh"
-#include "dictionary/file_error.hh"
+#include "base/file_error.hh"
 #include "dictionary/letter_rules.hh"
 
 #ifndef WORTFIX_INSTALLED_DATA_DIR

@@ -11,7 +11,7 @@
 #include <optional>
 
 #include "dictionary/atomic_file.hh"
-#include "dictionary/file_error.hh"
+#include "base/file_error.hh"
 
 namespace wortfix {
 namespace {

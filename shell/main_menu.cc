@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "screen/codepage.hh"
+#include "base/codepage.hh"
 #include "shell/menu_selector.hh"
 #include "shell/title_line.hh"
 

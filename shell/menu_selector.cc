@@ -2,7 +2,7 @@
 
 #include <cassert>
 
-#include "screen/codepage.hh"
+#include "base/codepage.hh"
 #include "shell/key_input.hh"
 #include "shell/title_line.hh"
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <ctime>
 
-#include "screen/codepage.hh"
+#include "base/codepage.hh"
 
 namespace wortfix {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include "dictionary/file_error.hh"
+#include "base/file_error.hh"
 #include "temporary_directory.hh"
 
 namespace wortfix {

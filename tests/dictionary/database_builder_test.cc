@@ -7,7 +7,7 @@
 
 #include "dictionary/database_files.hh"
 #include "dictionary/letter_rules.hh"
-#include "screen/codepage.hh"
+#include "base/codepage.hh"
 #include "temporary_directory.hh"
 #include "tools/wortfix-db/database_dump.hh"
 

@@ -6,7 +6,7 @@
 
 #include <map>
 
-#include "dictionary/file_error.hh"
+#include "base/file_error.hh"
 #include "dictionary/text_number.hh"
 #include "temporary_directory.hh"
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "dictionary/text_number.hh"
-#include "screen/codepage.hh"
+#include "base/codepage.hh"
 
 namespace wortfix {
 namespace {

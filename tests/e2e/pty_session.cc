@@ -1,5 +1,5 @@
 #include "tests/e2e/pty_session.hh"
-#include "screen/codepage.hh"
+#include "base/codepage.hh"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -1,6 +1,6 @@
 // The ALSA speaker without a sound card: a device that cannot open, a file
 // device that captures the samples, a device whose writes fail, and sound off.
-#include "screen/alsa_speaker.hh"
+#include "screen/platform/alsa_speaker.hh"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Runs a CursesTerminal in a child process on a pseudo terminal and watches
 // the bytes it writes: decoded input, the too-small notice, and the terminal
 // restored after SIGTERM.
-#include "screen/curses_terminal.hh"
+#include "screen/platform/curses_terminal.hh"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +22,7 @@
 #include <type_traits>
 
 #include "screen/screen.hh"
-#include "screen/terminal_restore.hh"
+#include "screen/platform/terminal_restore.hh"
 
 namespace wortfix {
 namespace {

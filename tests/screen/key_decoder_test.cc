@@ -1,4 +1,4 @@
-#include "screen/key_decoder.hh"
+#include "screen/platform/key_decoder.hh"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "screen/headless_terminal.hh"
-#include "screen/recording_speaker.hh"
+#include "tests/support/headless_terminal.hh"
+#include "tests/support/recording_speaker.hh"
 
 namespace wortfix {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "screen/codepage.hh"
+#include "base/codepage.hh"
 
 namespace wortfix {
 namespace {

@@ -5,9 +5,9 @@
 #include <tuple>
 #include <vector>
 
-#include "screen/codepage.hh"
-#include "screen/headless_terminal.hh"
-#include "screen/recording_speaker.hh"
+#include "base/codepage.hh"
+#include "tests/support/headless_terminal.hh"
+#include "tests/support/recording_speaker.hh"
 
 namespace wortfix {
 namespace {

@@ -1,6 +1,6 @@
 #include "shell/field_editor.hh"
 
-#include "shell_fixture.hh"
+#include "tests/support/shell_fixture.hh"
 
 namespace wortfix {
 namespace {

@@ -1,7 +1,7 @@
 #include "shell/main_menu.hh"
 
 #include "shell/title_line.hh"
-#include "shell_fixture.hh"
+#include "tests/support/shell_fixture.hh"
 
 namespace wortfix {
 namespace {

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "shell_fixture.hh"
+#include "tests/support/shell_fixture.hh"
 
 namespace wortfix {
 namespace {

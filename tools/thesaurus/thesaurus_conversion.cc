@@ -8,7 +8,7 @@
 #include <unordered_set>
 #include <utility>
 
-#include "screen/codepage.hh"
+#include "base/codepage.hh"
 #include "tools/wortfix-db/german_order.hh"
 #include "tools/thesaurus/transliteration.hh"
 

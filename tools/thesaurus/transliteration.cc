@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "screen/codepage.hh"
+#include "base/codepage.hh"
 
 namespace wortfix {
 namespace {

@@ -12,7 +12,7 @@
 
 #include "dictionary/database_files.hh"
 #include "dictionary/entry_record.hh"
-#include "dictionary/file_error.hh"
+#include "base/file_error.hh"
 #include "dictionary/letter_rules.hh"
 #include "dictionary/atomic_file.hh"
 #include "tools/wortfix-db/database_image.hh"

@@ -4,7 +4,7 @@
 
 #include "dictionary/database_files.hh"
 #include "dictionary/letter_rules.hh"
-#include "screen/codepage.hh"
+#include "base/codepage.hh"
 #include "tools/wortfix-db/database_image.hh"
 #include "tools/wortfix-db/source_text.hh"
 

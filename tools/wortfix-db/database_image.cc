@@ -5,7 +5,7 @@
 
 #include <cerrno>
 
-#include "dictionary/file_error.hh"
+#include "base/file_error.hh"
 #include "dictionary/text_number.hh"
 
 namespace wortfix {

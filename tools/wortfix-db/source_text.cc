@@ -6,7 +6,7 @@
 #include "dictionary/entry_record.hh"
 #include "dictionary/info_file.hh"
 #include "dictionary/letter_rules.hh"
-#include "screen/codepage.hh"
+#include "base/codepage.hh"
 
 namespace wortfix {
 namespace {

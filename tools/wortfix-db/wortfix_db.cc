@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "dictionary/database_files.hh"
-#include "dictionary/file_error.hh"
+#include "base/file_error.hh"
 #include "dictionary/info_file.hh"
 #include "dictionary/letter_rules.hh"
 #include "dictionary/atomic_file.hh"

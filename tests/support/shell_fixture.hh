@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "dictionary/database_files.hh"
-#include "screen/codepage.hh"
-#include "screen/headless_terminal.hh"
-#include "screen/recording_speaker.hh"
+#include "base/codepage.hh"
+#include "tests/support/headless_terminal.hh"
+#include "tests/support/recording_speaker.hh"
 #include "shell/program.hh"
 
 namespace wortfix {

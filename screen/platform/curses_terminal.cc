@@ -1,4 +1,4 @@
-#include "screen/curses_terminal.hh"
+#include "screen/platform/curses_terminal.hh"
 
 #ifndef NCURSES_WIDECHAR
 #define NCURSES_WIDECHAR 1
@@ -25,9 +25,9 @@
 #include <string_view>
 #include <vector>
 
-#include "dictionary/file_error.hh"
-#include "screen/codepage.hh"
-#include "screen/terminal_restore.hh"
+#include "base/file_error.hh"
+#include "base/codepage.hh"
+#include "screen/platform/terminal_restore.hh"
 
 namespace wortfix {
 namespace {

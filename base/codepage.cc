@@ -1,4 +1,4 @@
-#include "screen/codepage.hh"
+#include "base/codepage.hh"
 
 #include <array>
 #include <stdexcept>

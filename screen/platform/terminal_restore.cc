@@ -1,4 +1,4 @@
-#include "screen/terminal_restore.hh"
+#include "screen/platform/terminal_restore.hh"
 
 #include <pthread.h>
 #include <termios.h>

@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "screen/key_decoder.hh"
+#include "screen/platform/key_decoder.hh"
 #include "screen/terminal.hh"
 
 namespace wortfix {

@@ -1,4 +1,4 @@
-#include "screen/headless_terminal.hh"
+#include "tests/support/headless_terminal.hh"
 
 namespace wortfix {
 

@@ -1,9 +1,9 @@
-#include "screen/key_decoder.hh"
+#include "screen/platform/key_decoder.hh"
 
 #include <charconv>
 #include <optional>
 
-#include "screen/codepage.hh"
+#include "base/codepage.hh"
 
 namespace wortfix {
 namespace {

@@ -1,4 +1,4 @@
-#include "screen/alsa_speaker.hh"
+#include "screen/platform/alsa_speaker.hh"
 
 #include <alsa/asoundlib.h>
 #include <pthread.h>
