@@ -10,6 +10,7 @@
 
 #include "dictionary/data_directory.hh"
 #include "dictionary/database_files.hh"
+#include "dictionary/search_session.hh"
 #include "base/file_error.hh"
 #include "screen/platform/alsa_speaker.hh"
 #include "screen/platform/curses_terminal.hh"
@@ -52,6 +53,8 @@ Feature RunFeature(Feature feature, Program& program)
     case Feature::Restart: return Restart(program);
     // Features that are not built yet lead back to the main menu.
     case Feature::StartSearch:
+    case Feature::FullTextSearch:
+    case Feature::CorrectEntry:
     case Feature::AddTerms:
     case Feature::DemoBrowser:
     case Feature::ExportPrivate:
@@ -77,7 +80,8 @@ int Run(const std::string& arguments)
     ShellState shell;
     shell.Arguments = arguments;
     DatabaseFiles files;
-    Program program{console, windows, input, mouse, shell, files};
+    SearchSession search;
+    Program program{console, windows, input, mouse, shell, files, search};
 
     for (Feature next = StartUp(program); next != Feature::End;) next = RunFeature(next, program);
 

@@ -34,9 +34,16 @@ void WindowStack::InitWindows(int limit)
     save_store_.assign(static_cast<std::size_t>(25 * max_windows_) + 1, std::string{});
 }
 
-void WindowStack::OpenWindow(int top, int left, int height, int width, int frame_style, std::uint8_t frame_attribute,
-                             std::uint8_t interior_attribute, int shadow_style, bool explode, bool sound)
+void WindowStack::OpenWindow(const WindowSpec& spec, bool colour_mode)
 {
+    const int top = spec.top;
+    const int left = spec.left;
+    const int height = spec.height;
+    const int width = spec.width;
+    const int frame_style = spec.frame;
+    const int shadow_style = spec.shadow;
+    const std::uint8_t frame_attribute = spec.attribute.For(colour_mode);
+    const std::uint8_t interior_attribute = spec.interior.value_or(spec.attribute).For(colour_mode);
     if (height < 4 || width < 4) return;
     if (open_count_ == max_windows_) {
         console_.Beep();
@@ -65,8 +72,8 @@ void WindowStack::OpenWindow(int top, int left, int height, int width, int frame
         save_store_.at(static_cast<std::size_t>(record.first_save_index + row)) =
             console_.screen.ReadCells(top + row, record.left, record.width);
 
-    if (explode)
-        ExplodeBox(top, left, height, width, frame_style, shadow_style, frame_attribute, interior_attribute, sound);
+    if (spec.explode)
+        ExplodeBox(top, left, height, width, frame_style, shadow_style, frame_attribute, interior_attribute, spec.sound);
     else
         DrawBox(top, left, height, width, frame_style, shadow_style, frame_attribute, interior_attribute);
 }

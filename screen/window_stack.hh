@@ -4,10 +4,12 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "screen/console.hh"
+#include "screen/layout.hh"
 
 namespace wortfix {
 
@@ -23,13 +25,30 @@ struct WindowRecord {
 using FrameChars = std::array<std::uint8_t, 7>;
 const FrameChars& FrameCharsOf(int frame_style);
 
+// A window as the program opens it. The frame and the interior share one
+// attribute unless interior is given.
+struct WindowSpec {
+    int top = 1;
+    int left = 1;
+    int height = 4;
+    int width = 4;
+    int frame = 0;  // frame style 0-13
+    ModeAttribute attribute = 0x07;
+    std::optional<ModeAttribute> interior{};
+    int shadow = 0;  // shadow style 0-4
+    bool explode = false;
+    bool sound = false;
+};
+
 class WindowStack {
 public:
     explicit WindowStack(Console& console) : console_(console) {}
 
     void InitWindows(int limit);
-    void OpenWindow(int top, int left, int height, int width, int frame_style, std::uint8_t frame_attribute,
-                    std::uint8_t interior_attribute, int shadow_style, bool explode, bool sound);
+    // Saves what the window and its shadow cover, then draws it in the
+    // attributes of the colour mode. Too small a window opens nothing; a full
+    // stack beeps instead.
+    void OpenWindow(const WindowSpec& spec, bool colour_mode = true);
     void CloseWindow();
 
     void DrawBox(int top, int left, int height, int width, int frame_style, int shadow_style,

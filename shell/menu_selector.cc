@@ -22,7 +22,9 @@ void MenuSelect(Program& program)
     const int width = static_cast<int>(menu.MenuItems[1].size());
     const int x = menu.MenuColumn == 0 ? CentredMenuColumn(width) : menu.MenuColumn;
 
-    program.windows.OpenWindow(6, x, count + 2, width + 6, 11, 0x17, 0x17, 4, true, false);
+    program.windows.OpenWindow({.top = 6, .left = x, .height = count + 2, .width = width + 6, .frame = 11,
+                                .attribute = 0x17, .shadow = 4, .explode = true},
+                               program.shell.ColourModeOn());
 
     const std::string double_line(static_cast<std::size_t>(width), static_cast<char>(0xCD));
     screen.SetColour(colours.menuFg, colours.menuBg);

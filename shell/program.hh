@@ -16,6 +16,7 @@
 namespace wortfix {
 
 struct DatabaseFiles;
+struct SearchSession;
 
 // The shared table of the menu selector; entries 1..MenuCount are used.
 struct MenuTable {
@@ -60,6 +61,7 @@ struct Program {
     Mouse& mouse;
     ShellState& shell;
     DatabaseFiles& files;
+    SearchSession& search;  // the term search's state, shared by the lookup, browser, full-text search and correction
 
     Screen& screen() { return console.screen; }
 };

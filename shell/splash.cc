@@ -3,11 +3,27 @@
 #include <array>
 
 #include "base/codepage.hh"
+#include "screen/layout.hh"
 #include "shell/key_input.hh"
 #include "shell/title_line.hh"
 
 namespace wortfix {
 namespace {
+
+const Layout WaitBoxTexts{"Wartefenster", {
+    {12, 24, " ╔═══════════════════════════╗ "},
+    {13, 24, " ║    *** Bitte warten ***   ║ "},
+    {14, 24, " ╚═══════════════════════════╝ "},
+}};
+
+constexpr WindowSpec NoticeWindow{
+    .top = 6, .left = 25, .height = 11, .width = 30, .frame = 0,
+    .attribute = ModeAttribute(0x5F, 0x70), .shadow = 4, .explode = true};
+
+const Layout NoticeFrameTexts{"Startnotiz", {
+    {7, 28, "┌──────────────────────┐"},
+    {15, 28, "└──────────────────────┘"},
+}};
 
 constexpr std::array<const char*, 7> NoticeLines = {
     "WORTFIX 3.1",
@@ -35,27 +51,17 @@ void ShowWaitBox(Program& program)
     Screen& screen = program.screen();
     screen.SetColour(0, 7);
     screen.ClearScreen();
-    const std::array<std::string, 3> rows = {
-        Cp437(" ╔═══════════════════════════╗ "),
-        Cp437(" ║    *** Bitte warten ***   ║ "),
-        Cp437(" ╚═══════════════════════════╝ "),
-    };
-    for (int i = 0; i < 3; ++i) {
-        screen.Locate(12 + i, 24);
-        screen.PrintText(rows[static_cast<std::size_t>(i)]);
-    }
+    PrintTexts(screen, WaitBoxTexts);
 }
 
 void ShowNotice(Program& program)
 {
     Screen& screen = program.screen();
-    const std::uint8_t attribute = program.shell.ColourModeOn() ? 0x5F : 0x70;
-    program.windows.OpenWindow(6, 25, 11, 30, 0, attribute, attribute, 4, true, false);
+    program.windows.OpenWindow(NoticeWindow, program.shell.ColourModeOn());
 
     const ColourScheme& colours = program.shell.Colours();
     screen.SetColour(colours.winFg, colours.winBg);
-    screen.Locate(7, 28);
-    screen.PrintText(Cp437("┌──────────────────────┐"));
+    PrintTexts(screen, NoticeFrameTexts);
     for (std::size_t i = 0; i < NoticeLines.size(); ++i) {
         screen.Locate(8 + static_cast<int>(i), 28);
         std::string line(1, '\xB3');
@@ -63,8 +69,6 @@ void ShowNotice(Program& program)
         line += '\xB3';
         screen.PrintText(line);
     }
-    screen.Locate(15, 28);
-    screen.PrintText(Cp437("└──────────────────────┘"));
 
     ShowMessage(program, "Bitte betätigen Sie eine beliebige Taste");
     WaitKey(program);

@@ -5,8 +5,14 @@
 #include <ctime>
 
 #include "base/codepage.hh"
+#include "screen/layout.hh"
 
 namespace wortfix {
+namespace {
+
+const Layout TitleTexts{"Titelzeile", {{1, 15, "Info:"}}};
+
+}  // namespace
 
 void ShowMessage(Program& program)
 {
@@ -31,8 +37,7 @@ void DrawTitleLine(Program& program)
     screen.SetColour(shell.Colours().titleFg, shell.Colours().titleBg);
     screen.Locate(1, 1);
     screen.PrintText("WORTFIX " + shell.VersionText);
-    screen.Locate(1, 15);
-    screen.PrintText("Info:");
+    PrintTexts(screen, TitleTexts);
     screen.Locate(1, shell.DateColumn);
     screen.PrintText(shell.DateText);
 }

@@ -51,7 +51,7 @@ struct WindowStackTest : ::testing::Test {
 TEST_F(WindowStackTest, ExplodingWindowGrowsThroughTheWorkedFramesWithRisingClicks)
 {
     const CellGrid before = console.screen.Cells();
-    windows.OpenWindow(6, 25, 9, 38, 2, 0x5F, 0x5F, 4, true, true);
+    windows.OpenWindow({.top = 6, .left = 25, .height = 9, .width = 38, .frame = 2, .attribute = 0x5F, .shadow = 4, .explode = true, .sound = true});
     EXPECT_EQ(terminal.presents, 5);
     std::vector<double> clicks;
     for (const auto& tone : speaker.tones) {
@@ -97,7 +97,7 @@ TEST_F(WindowStackTest, AnimationFramesAreTheWorkedSequence)
     spy.console = &spying;
     WindowStack stack{spying};
     stack.InitWindows(20);
-    stack.OpenWindow(6, 25, 9, 38, 2, 0x5F, 0x5F, 4, true, true);
+    stack.OpenWindow({.top = 6, .left = 25, .height = 9, .width = 38, .frame = 2, .attribute = 0x5F, .shadow = 4, .explode = true, .sound = true});
     EXPECT_EQ(frames, (std::vector<Rect>{{9, 40, 3, 8}, {8, 36, 5, 16}, {7, 32, 7, 24}, {6, 28, 9, 32}, {6, 25, 9, 38}}));
 }
 
@@ -120,7 +120,7 @@ TEST_F(WindowStackTest, EvenHeightStartsWithAnInvisibleTwoRowFrame)
     WindowStack stack{spying};
     stack.InitWindows(0);
     EXPECT_EQ(stack.MaxWindows(), 15);
-    stack.OpenWindow(5, 10, 8, 20, 2, 0x70, 0x70, 4, true, true);
+    stack.OpenWindow({.top = 5, .left = 10, .height = 8, .width = 20, .frame = 2, .attribute = 0x70, .shadow = 4, .explode = true, .sound = true});
     ASSERT_FALSE(heights.empty());
     EXPECT_EQ(heights[0], 0);
     EXPECT_EQ(heights[1], 4);
@@ -129,10 +129,10 @@ TEST_F(WindowStackTest, EvenHeightStartsWithAnInvisibleTwoRowFrame)
 TEST_F(WindowStackTest, CloseRestoresEveryCellOfNestedWindowsIncludingShadows)
 {
     const CellGrid original = console.screen.Cells();
-    windows.OpenWindow(6, 20, 8, 43, 11, 0x17, 0x17, 4, true, false);
+    windows.OpenWindow({.top = 6, .left = 20, .height = 8, .width = 43, .frame = 11, .attribute = 0x17, .shadow = 4, .explode = true});
     const CellGrid with_one = console.screen.Cells();
-    windows.OpenWindow(10, 25, 9, 38, 2, 0x4F, 0x4F, 4, false, false);
-    windows.OpenWindow(3, 5, 5, 10, 1, 0x70, 0x71, 2, false, false);
+    windows.OpenWindow({.top = 10, .left = 25, .height = 9, .width = 38, .frame = 2, .attribute = 0x4F, .shadow = 4});
+    windows.OpenWindow({.top = 3, .left = 5, .height = 5, .width = 10, .frame = 1, .attribute = 0x70, .interior = 0x71, .shadow = 2});
     EXPECT_EQ(windows.OpenCount(), 3);
     EXPECT_EQ(windows.Record(2).first_save_index, 1 + 9);
     EXPECT_EQ(windows.Record(3).first_save_index, 1 + 9 + 10);
@@ -159,7 +159,7 @@ TEST_F(WindowStackTest, ShadowStylesWriteExactlyTheirCellsAndSaveTheirArea)
                                 {Top, Left, Height + 1, Width + 2}};
     for (int style = 0; style <= 4; ++style) {
         const CellGrid original = console.screen.Cells();
-        windows.OpenWindow(Top, Left, Height, Width, 0, 0x70, 0x1E, style, false, false);
+        windows.OpenWindow({.top = Top, .left = Left, .height = Height, .width = Width, .frame = 0, .attribute = 0x70, .interior = 0x1E, .shadow = style});
         for (int row = 1; row <= ScreenRows; ++row)
             for (int column = 1; column <= ScreenColumns; ++column) {
                 const Cell before = original[static_cast<std::size_t>((row - 1) * 80 + column - 1)];
@@ -190,16 +190,16 @@ TEST_F(WindowStackTest, ShadowStylesWriteExactlyTheirCellsAndSaveTheirArea)
 TEST_F(WindowStackTest, RefusesSmallWindowsSilentlyAndBeepsWhenFull)
 {
     const CellGrid original = console.screen.Cells();
-    windows.OpenWindow(5, 5, 3, 20, 2, 0x70, 0x70, 4, true, true);
-    windows.OpenWindow(5, 5, 10, 3, 2, 0x70, 0x70, 4, true, true);
+    windows.OpenWindow({.top = 5, .left = 5, .height = 3, .width = 20, .frame = 2, .attribute = 0x70, .shadow = 4, .explode = true, .sound = true});
+    windows.OpenWindow({.top = 5, .left = 5, .height = 10, .width = 3, .frame = 2, .attribute = 0x70, .shadow = 4, .explode = true, .sound = true});
     EXPECT_EQ(windows.OpenCount(), 0);
     EXPECT_EQ(console.screen.Cells(), original);
     EXPECT_EQ(terminal.bells, 0);
 
-    for (int i = 0; i < 20; ++i) windows.OpenWindow(2 + i % 10, 2 + i, 4, 10, 2, 0x70, 0x70, 4, false, false);
+    for (int i = 0; i < 20; ++i) windows.OpenWindow({.top = 2 + i % 10, .left = 2 + i, .height = 4, .width = 10, .frame = 2, .attribute = 0x70, .shadow = 4});
     EXPECT_EQ(windows.OpenCount(), 20);
     const CellGrid full = console.screen.Cells();
-    windows.OpenWindow(5, 5, 6, 20, 2, 0x4F, 0x4F, 4, false, false);
+    windows.OpenWindow({.top = 5, .left = 5, .height = 6, .width = 20, .frame = 2, .attribute = 0x4F, .shadow = 4});
     EXPECT_EQ(windows.OpenCount(), 20);
     EXPECT_EQ(terminal.bells, 1);
     EXPECT_EQ(console.screen.Cells(), full);

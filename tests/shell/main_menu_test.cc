@@ -30,7 +30,7 @@ TEST_F(MainMenuTest, EachEntryStartsItsFeatureWithTheBarStartingOnTheFirst)
     MakeDateText(shell, 23, 9, 1993);
     for (int entry = 1; entry <= 6; ++entry) {
         // A window the finished feature left open; the menu closes it first.
-        windows.OpenWindow(10, 10, 6, 20, 2, 0x4F, 0x4F, 4, false, false);
+        windows.OpenWindow({.top = 10, .left = 10, .height = 6, .width = 20, .frame = 2, .attribute = 0x4F, .shadow = 4});
         EXPECT_EQ(Choose(entry), features[entry - 1]) << entry;
         EXPECT_EQ(windows.OpenCount(), 0) << entry;
 

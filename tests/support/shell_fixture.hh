@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "dictionary/database_files.hh"
+#include "dictionary/search_session.hh"
 #include "base/codepage.hh"
 #include "tests/support/headless_terminal.hh"
 #include "tests/support/recording_speaker.hh"
@@ -25,7 +26,8 @@ struct ShellFixture : ::testing::Test {
     Mouse mouse{input};
     ShellState shell;
     DatabaseFiles files;
-    Program program{console, windows, input, mouse, shell, files};
+    SearchSession search;
+    Program program{console, windows, input, mouse, shell, files, search};
 
     void SetUp() override { UseMode("F"); }
 
