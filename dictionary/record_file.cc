@@ -186,23 +186,46 @@ void RecordFile::Write(RecordNumber n, std::string_view bytes)
 RecordNumber RecordFile::Append(std::string_view bytes)
 {
     assert(bytes.size() == length_);
-    CheckWritable("AppendRecord");
+    RecordNumber n = 0;
+    Update(
+        [&](LockedRecords& records) {
+            n = records.RecordCount() + 1;
+            records.Write(n, bytes);
+        },
+        "AppendRecord");
+    return n;
+}
+
+void RecordFile::Update(const std::function<void(LockedRecords&)>& update, const char* place)
+{
+    assert(IsOpen());
+    CheckWritable(place);
     for (;;) {
         {
-            ExclusiveLock lock(fd_, name_, "AppendRecord");
-            if (!Replaced("AppendRecord")) {
-                const RecordNumber n = RecordCount() + 1;
-                const auto offset = OffsetOf(n, length_);
-                if (!offset) throw FileError(EFBIG, name_, "AppendRecord");
-                WriteAt(*offset, bytes, "AppendRecord");
-                return n;
+            ExclusiveLock lock(fd_, name_, place);
+            if (!Replaced(place)) {
+                LockedRecords records(*this, place);
+                update(records);
+                return;
             }
         }
-        // The entry belongs at the end of the file that now has the name.
+        // The update belongs to the file that now has the name.
         Close();
-        OpenDescriptor("AppendRecord");
-        CheckWritable("AppendRecord");
+        OpenDescriptor(place);
+        CheckWritable(place);
     }
+}
+
+RecordNumber LockedRecords::RecordCount() const { return file_.RecordCount(); }
+
+std::string LockedRecords::Read(RecordNumber n) const { return file_.Read(n); }
+
+void LockedRecords::Write(RecordNumber n, std::string_view bytes)
+{
+    assert(bytes.size() == file_.length_);
+    const auto offset = OffsetOf(n, file_.length_);
+    if (!offset) throw FileError(n < 1 ? EINVAL : EFBIG, file_.name_, place_);
+    file_.WriteAt(*offset, bytes, place_);
 }
 
 }  // namespace wortfix

@@ -6,12 +6,31 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
 namespace wortfix {
 
 using RecordNumber = std::int64_t;
+
+class RecordFile;
+
+// The records of a file while its exclusive lock is held: what an update
+// reads here cannot change before its writes are done. Writes are whole,
+// synced records.
+class LockedRecords {
+public:
+    RecordNumber RecordCount() const;
+    std::string Read(RecordNumber n) const;
+    void Write(RecordNumber n, std::string_view bytes);
+
+private:
+    friend class RecordFile;
+    explicit LockedRecords(RecordFile& file, const char* place) : file_(file), place_(place) {}
+    RecordFile& file_;
+    const char* place_;
+};
 
 // Every failure of the file system throws FileError naming the file and the
 // operation; nothing is reported as done that is not on disk.
@@ -46,8 +65,13 @@ public:
     // is one, and returns its number. Counting and writing happen under one
     // lock, so appends of several programs never meet.
     RecordNumber Append(std::string_view bytes);
+    // Runs update under the lock on the file that the name leads to now: a
+    // file replaced since it was opened (rebuilt, renamed over) is opened
+    // anew first, so that what update reads and writes is the current file.
+    void Update(const std::function<void(LockedRecords&)>& update, const char* place);
 
 private:
+    friend class LockedRecords;
     void OpenDescriptor(const char* place);
     void CheckWritable(const char* place) const;
     bool Replaced(const char* place) const;
