@@ -40,7 +40,7 @@ public:
     // The next input event. Before a wait that can block, the screen is flushed.
     std::optional<InputEvent> ReadEvent(std::chrono::milliseconds wait);
 
-    Speaker& speaker() { return speaker_; }
+    Speaker& SpeakerDevice() { return speaker_; }
 
 private:
     Terminal& terminal_;

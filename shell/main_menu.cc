@@ -34,7 +34,7 @@ Feature MainMenu(Program& program)
 
     const Feature chosen = Features.at(static_cast<std::size_t>(menu.MenuChoice - 1));
     if (chosen == Feature::End) {
-        program.screen().ClearScreen();  // in the title colours DrawTitleLine left set
+        program.TextScreen().ClearScreen();  // in the title colours DrawTitleLine left set
     }
     return chosen;
 }

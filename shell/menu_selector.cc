@@ -14,7 +14,7 @@ void MenuSelect(Program& program)
 {
     MenuTable& menu = program.shell.Menu;
     assert(menu.MenuCount >= 1 && menu.MenuCount <= 18);
-    Screen& screen = program.screen();
+    Screen& screen = program.TextScreen();
     const ColourScheme& colours = program.shell.Colours();
 
     ShowMessage(program, "Bitte mittels Cursor ein Programm wählen ! ");

@@ -63,7 +63,7 @@ struct Program {
     DatabaseFiles& files;
     SearchSession& search;  // the term search's state, shared by the lookup, browser, full-text search and correction
 
-    Screen& screen() { return console.screen; }
+    Screen& TextScreen() { return console.screen; }
 };
 
 }  // namespace wortfix

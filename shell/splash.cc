@@ -48,7 +48,7 @@ std::string Centred(const std::string& text, std::size_t width)
 
 void ShowWaitBox(Program& program)
 {
-    Screen& screen = program.screen();
+    Screen& screen = program.TextScreen();
     screen.SetColour(0, 7);
     screen.ClearScreen();
     PrintTexts(screen, WaitBoxTexts);
@@ -56,7 +56,7 @@ void ShowWaitBox(Program& program)
 
 void ShowNotice(Program& program)
 {
-    Screen& screen = program.screen();
+    Screen& screen = program.TextScreen();
     program.windows.OpenWindow(NoticeWindow, program.shell.ColourModeOn());
 
     const ColourScheme& colours = program.shell.Colours();

@@ -18,7 +18,7 @@ Feature Restart(Program& program)
 {
     ShellState& shell = program.shell;
     ChooseColourMode(shell.Display, shell.Arguments);
-    Screen& screen = program.screen();
+    Screen& screen = program.TextScreen();
     screen.SetColour(0, 7, shell.ColourModeOn() ? 1 : 7);
     screen.ClearScreen();
     MakeDateText(shell);

@@ -16,7 +16,7 @@ const Layout TitleTexts{"Titelzeile", {{1, 15, "Info:"}}};
 
 void ShowMessage(Program& program)
 {
-    Screen& screen = program.screen();
+    Screen& screen = program.TextScreen();
     const ColourScheme& colours = program.shell.Colours();
     screen.SetColour(colours.msgFg, colours.msgBg);
     screen.Locate(1, 21);
@@ -31,7 +31,7 @@ void ShowMessage(Program& program, std::string_view utf8_text)
 
 void DrawTitleLine(Program& program)
 {
-    Screen& screen = program.screen();
+    Screen& screen = program.TextScreen();
     const ShellState& shell = program.shell;
     screen.FillCells(2, 1, 23, 80, 0xB2, shell.ColourModeOn() ? 0x17 : 0x07);
     screen.SetColour(shell.Colours().titleFg, shell.Colours().titleBg);
