@@ -46,6 +46,7 @@ Events Decode(const std::vector<std::string>& chunks)
 }
 
 std::string CaseName(const testing::TestParamInfo<Case>& param) { return param.param.name; }
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 class KeyDecoderTable : public testing::TestWithParam<Case> {};
 
