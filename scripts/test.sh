@@ -12,5 +12,14 @@ say "Baue mit $(build_jobs) Prozessen"
 cmake --build "$BUILD" -j "$(build_jobs)"
 say "Starte die Tests"
 cd "$BUILD"
-ctest --output-on-failure -j "$(build_jobs)" --timeout 300
+# The full ctest output goes to a log; the console gets the failing tests'
+# output, a list of them and the totals.
+CTEST_LOG="$BUILD/ctest.log"
+ctest_status=0
+ctest --output-on-failure -j "$(build_jobs)" --timeout 300 >"$CTEST_LOG" 2>&1 || ctest_status=$?
+awk -v log_name="build/test/ctest.log" -f "$ROOT/scripts/ctest_summary.awk" "$CTEST_LOG"
+if [ "$ctest_status" -ne 0 ]; then
+    say "Tests fehlgeschlagen"
+    exit 1
+fi
 say "Alle Tests bestanden"
