@@ -36,10 +36,8 @@ class MainMenuScreen : public testing::TestWithParam<MenuCase> {};
 TEST_P(MainMenuScreen, ShowsTheBoxAndMovesTheBarWithTheCursorKeys)
 {
     const Look& look = GetParam().look;
-    WortfixSession session({GetParam().arguments, 25, 80, true, std::nullopt});
-    ASSERT_TRUE(session.WaitFor(NoticeShown, "the start-up notice"));
-    ASSERT_TRUE(session.SendKeys(" "));
-    ASSERT_TRUE(session.WaitFor([&](const PtySession& s) { return MainMenuShown(s, look); }, "the main menu"));
+    WortfixSession session({.arguments = GetParam().arguments});
+    ASSERT_TRUE(StartAtMainMenu(session, look));
 
     EXPECT_EQ(session.TextAt(1, 21, 41), MenuPrompt + " ");
     EXPECT_TRUE(Shows(session.CellAt(1, 21), look.message) && Shows(session.CellAt(1, 61), look.message));
@@ -91,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, MainMenuScreen,
 
 TEST(MainMenu, FollowsMouseMotionAndChoosesWithTheLeftButton)
 {
-    WortfixSession session({{}, 25, 80, false, std::nullopt});
+    WortfixSession session({.animations = false});
     ASSERT_TRUE(session.WaitFor(NoticeShown, "the start-up notice"));
     ASSERT_TRUE(session.WaitFor([](const PtySession& s) { return s.Modes().mouse_motion && s.Modes().mouse_sgr; },
                                 "any-motion mouse reports in SGR encoding"));
@@ -99,7 +97,7 @@ TEST(MainMenu, FollowsMouseMotionAndChoosesWithTheLeftButton)
     // starts from there.
     ASSERT_TRUE(session.SendMouseSgr(PtySession::MouseButton::None, 10, 40, PtySession::MouseAction::Motion));
     ASSERT_TRUE(session.SendKeys(" "));
-    ASSERT_TRUE(session.WaitFor([](const PtySession& s) { return MainMenuShown(s, ColourLook); }, "the main menu"));
+    ASSERT_TRUE(session.WaitFor(MainMenuIn(ColourLook), "the main menu"));
     EXPECT_EQ(HighlightedEntry(session, ColourLook), 1);
 
     ASSERT_TRUE(session.SendMouseSgr(PtySession::MouseButton::None, 11, 40, PtySession::MouseAction::Motion));
@@ -118,10 +116,8 @@ TEST(MainMenu, FollowsMouseMotionAndChoosesWithTheLeftButton)
 
 TEST(MainMenu, EntriesNotBuiltYetLeadBackToTheMenuWithTheBarOnTheFirstEntry)
 {
-    WortfixSession session({{}, 25, 80, true, std::nullopt});
-    ASSERT_TRUE(session.WaitFor(NoticeShown, "the start-up notice"));
-    ASSERT_TRUE(session.SendKeys(" "));
-    ASSERT_TRUE(session.WaitFor([](const PtySession& s) { return MainMenuShown(s, ColourLook); }, "the main menu"));
+    WortfixSession session;
+    ASSERT_TRUE(StartAtMainMenu(session));
     for (int entry = 2; entry <= 5; ++entry) {
         std::string keys;
         for (int i = 1; i < entry; ++i) keys += session.CursorKey('B');
@@ -150,10 +146,8 @@ class EndEntry : public testing::TestWithParam<EndCase> {};
 
 TEST_P(EndEntry, ClearsTheScreenRestoresTheTerminalAndExitsWithZero)
 {
-    WortfixSession session({{}, 25, 80, false, std::nullopt});
-    ASSERT_TRUE(session.WaitFor(NoticeShown, "the start-up notice"));
-    ASSERT_TRUE(session.SendKeys("\r"));
-    ASSERT_TRUE(session.WaitFor([](const PtySession& s) { return MainMenuShown(s, ColourLook); }, "the main menu"));
+    WortfixSession session({.animations = false});
+    ASSERT_TRUE(StartAtMainMenu(session, ColourLook, "\r"));
     const TerminalModes& modes = session.Modes();
     EXPECT_TRUE(modes.alternate_screen && modes.mouse_click && modes.mouse_motion && modes.mouse_sgr);
     EXPECT_FALSE(modes.cursor_visible);
@@ -194,10 +188,8 @@ namespace {
 
 TEST(MainMenu, CtrlSDoesNotFreezeTheScreen)
 {
-    WortfixSession session({{}, 25, 80, false, std::nullopt});
-    ASSERT_TRUE(session.WaitFor(NoticeShown, "the start-up notice"));
-    ASSERT_TRUE(session.SendKeys("\r"));
-    ASSERT_TRUE(session.WaitFor([](const PtySession& s) { return MainMenuShown(s, ColourLook); }, "the main menu"));
+    WortfixSession session({.animations = false});
+    ASSERT_TRUE(StartAtMainMenu(session, ColourLook, "\r"));
     // With the terminal's flow control on, Ctrl+S would hold back all output.
     ASSERT_TRUE(session.SendKeys("\x13"));
     ASSERT_TRUE(session.Down());
@@ -212,7 +204,7 @@ namespace {
 
 TEST(StartUpNotice, IsClosedByAKeyNotByAMouseButton)
 {
-    WortfixSession session({{}, 25, 80, false, std::nullopt});
+    WortfixSession session({.animations = false});
     ASSERT_TRUE(session.WaitFor(NoticeShown, "the start-up notice"));
     ASSERT_TRUE(session.WaitFor([](const PtySession& s) { return s.Modes().mouse_sgr; }, "SGR mouse reports"));
     ASSERT_TRUE(session.SendMouseSgr(PtySession::MouseButton::Left, 10, 40, PtySession::MouseAction::Press));
@@ -220,7 +212,7 @@ TEST(StartUpNotice, IsClosedByAKeyNotByAMouseButton)
     // Down closes the notice. Had the click closed it, Down would move the bar
     // to entry 2, and Up, Enter would choose entry 1 instead of E N D E.
     ASSERT_TRUE(session.Down());
-    ASSERT_TRUE(session.WaitFor([](const PtySession& s) { return MainMenuShown(s, ColourLook); }, "the main menu"));
+    ASSERT_TRUE(session.WaitFor(MainMenuIn(ColourLook), "the main menu"));
     ASSERT_TRUE(session.Up());
     ASSERT_TRUE(session.SendKeys("\r"));
     const auto status = session.WaitExit();
@@ -230,10 +222,8 @@ TEST(StartUpNotice, IsClosedByAKeyNotByAMouseButton)
 
 TEST(MainMenu, MovingTheBarWritesOnlyTheChangedCells)
 {
-    WortfixSession session({{}, 25, 80, false, std::nullopt});
-    ASSERT_TRUE(session.WaitFor(NoticeShown, "the start-up notice"));
-    ASSERT_TRUE(session.SendKeys("\r"));
-    ASSERT_TRUE(session.WaitFor([](const PtySession& s) { return MainMenuShown(s, ColourLook); }, "the main menu"));
+    WortfixSession session({.animations = false});
+    ASSERT_TRUE(StartAtMainMenu(session, ColourLook, "\r"));
     ASSERT_TRUE(session.WaitForSilence(std::chrono::milliseconds{300}));
     const std::size_t before = session.BytesRead();
     ASSERT_TRUE(session.Down());

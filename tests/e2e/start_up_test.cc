@@ -50,7 +50,7 @@ TEST_P(StartUpScreen, ShowsTitleLineDesktopAndNotice)
     const StartCase& start = GetParam();
     const Look& look = start.look;
     const std::time_t launched = std::time(nullptr);
-    WortfixSession session({start.arguments, 25, 80, start.animations, std::nullopt});
+    WortfixSession session({.arguments = start.arguments, .animations = start.animations});
     ASSERT_TRUE(session.WaitFor(NoticeShown, "the start-up notice"));
 
     EXPECT_EQ(session.TextAt(1, 1, 11), "WORTFIX 3.1");
@@ -110,10 +110,8 @@ INSTANTIATE_TEST_SUITE_P(Modes, StartUpScreen,
 
 TEST(StartUp, LeavesAnEmptyInformationFileBehind)
 {
-    WortfixSession session({{}, 25, 80, false, std::nullopt});
-    ASSERT_TRUE(session.WaitFor(NoticeShown, "the start-up notice"));
-    ASSERT_TRUE(session.SendKeys("x"));
-    ASSERT_TRUE(session.WaitFor([](const PtySession& s) { return MainMenuShown(s, ColourLook); }, "the main menu"));
+    WortfixSession session({.animations = false});
+    ASSERT_TRUE(StartAtMainMenu(session, ColourLook, "x"));
 
     const std::filesystem::path info_file = session.DataDirectory() / "WORTFIX0.DBS";
     ASSERT_TRUE(std::filesystem::exists(info_file));

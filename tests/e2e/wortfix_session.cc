@@ -80,4 +80,19 @@ int HighlightedEntry(const ScreenView& screen, const Look& look)
     return highlighted;
 }
 
+std::function<bool(const PtySession&)> MainMenuIn(const Look& look)
+{
+    return [look](const PtySession& screen) { return MainMenuShown(screen, look); };
+}
+
+::testing::AssertionResult StartAtMainMenu(WortfixSession& session, const Look& look, std::string_view key)
+{
+    if (auto notice = session.WaitFor(NoticeShown, "the start-up notice"); !notice) return notice;
+    if (!session.SendKeys(key)) {
+        return ::testing::AssertionFailure() << "the program ended before the notice was answered\n"
+                                             << session.Describe();
+    }
+    return session.WaitFor(MainMenuIn(look), "the main menu");
+}
+
 }  // namespace wortfix::e2e

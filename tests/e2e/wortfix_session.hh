@@ -1,11 +1,14 @@
-// WORTFIX started on a pseudo-terminal, and its start-up notice and main menu
-// as conditions to wait on once they are completely drawn.
+// WORTFIX started on a pseudo-terminal, its start-up notice and main menu as
+// conditions to wait on once they are completely drawn, and the start of a
+// session at the main menu.
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/e2e/pty_session.hh"
@@ -30,12 +33,12 @@ inline constexpr Look::Pair ShadowColours = {8, 0};
 bool Shows(const ScreenCell& cell, Look::Pair colours);
 
 struct WortfixOptions {
-    std::vector<std::string> arguments;
+    std::vector<std::string> arguments = {};
     int rows = 25;
     int columns = 80;
     bool animations = true;
     // Default: an empty directory of the session's own.
-    std::optional<std::filesystem::path> data_directory;
+    std::optional<std::filesystem::path> data_directory = {};
     // Added to the session's environment, replacing equal names.
     std::map<std::string, std::string> environment = {};
 };
@@ -68,5 +71,13 @@ bool MainMenuShown(const ScreenView& screen, const Look& look);
 // The entry 1-6 under the bar, 0 unless exactly one entry is highlighted
 // over its full width and the others are in the menu colours.
 int HighlightedEntry(const ScreenView& screen, const Look& look);
+
+// MainMenuShown in `look` as a condition for WaitFor.
+std::function<bool(const PtySession&)> MainMenuIn(const Look& look);
+
+// Waits for the start-up notice, answers it with `key` and waits until the
+// main menu in `look` is shown; fails with the screen when either never comes.
+::testing::AssertionResult StartAtMainMenu(WortfixSession& session, const Look& look = ColourLook,
+                                           std::string_view key = " ");
 
 }  // namespace wortfix::e2e
