@@ -11,6 +11,7 @@
 #include "dictionary/data_directory.hh"
 #include "dictionary/database_files.hh"
 #include "dictionary/search_session.hh"
+#include "dictionary/term_entry.hh"
 #include "base/file_error.hh"
 #include "screen/platform/alsa_speaker.hh"
 #include "screen/platform/curses_terminal.hh"
@@ -51,8 +52,8 @@ Feature RunFeature(Feature feature, Program& program)
     switch (feature) {
     case Feature::MainMenu: return MainMenu(program);
     case Feature::Restart: return Restart(program);
+    case Feature::StartSearch: return StartSearch(program);
     // Features that are not built yet lead back to the main menu.
-    case Feature::StartSearch:
     case Feature::FullTextSearch:
     case Feature::CorrectEntry:
     case Feature::AddTerms:

@@ -13,11 +13,11 @@ namespace wortfix {
 
 struct SearchState {
     char DatabaseLetter = 'A';  // "A".."Z", umlauts already mapped
-    char SecondLetter = ' ';    // the term's second character as typed (CP437)
+    char SecondLetter = ' ';    // the term's second character, upper-cased (CP437)
     int IndexNumber = 0;        // second-letter index record, 1..26
     std::string SearchKey;      // upper-cased CP437 key, KeyLength characters
     int KeyLength = 0;
-    RecordNumber ScanPosition = 0;
+    RecordNumber ScanPosition = 0;  // the record examined; the browser's list centres on it
     RecordNumber MasterFirst = 0;
     RecordNumber MasterLast = 0;
     RecordNumber PrivateFirst = 0;

@@ -1,0 +1,195 @@
+#include "dictionary/search_screen.hh"
+
+#include <array>
+#include <string>
+
+#include "base/codepage.hh"
+#include "shell/title_line.hh"
+
+namespace wortfix {
+namespace {
+
+const Layout SearchScreenFrame{"Suchmaske Rahmen", {
+    {4, 8, " ┌─────────────────────┐          ┌───────────────────────────┐"},
+    {5, 8, " │                     │          │                           │"},
+    {6, 8, " │                     │          │                           │"},
+    {7, 8, " │                     │          │                           │"},
+    {8, 8, " │                     │          │                           │"},
+    {9, 8, " │                     │          │                           │"},
+    {10, 8, " │                     │          └───────────────────────────┘"},
+    {11, 8, " │                     │          ┌───────────────────────────┐"},
+    {12, 8, " │                     │          │                           │"},
+    {13, 8, " │                     │          │                           │"},
+    {14, 8, " │                     │          │                           │"},
+    {15, 8, " │                     │          └───────────────────────────┘"},
+    {16, 8, " │                     │          ┌──────────┬────────┬───────┐"},
+    {17, 8, " │                     │          │          │        │       │"},
+    {18, 8, " │                     │          └──────────┴────────┴───────┘"},
+    {19, 8, " │                     │              ┌───────────────────┐    "},
+    {20, 8, " │                     │              │                   │    "},
+    {21, 8, " └─────────────────────┘              └───────────────────┘    "},
+}};
+
+const Layout SearchScreenHeadings{"Suchmaske Überschriften", {
+    {4, 17, "MENÜ 1"},
+    {4, 54, "MENÜ 2"},
+    {11, 51, "ERLÄUTERUNG"},
+    {16, 43, "BIBLIOTHEK"},
+    {16, 55, "AKTION"},
+    {16, 64, "CODE"},
+    {19, 50, "SUCHE BEGRIFF"},
+    {5, 43, "F3="},
+    {6, 43, "F4="},
+    {7, 43, "F5="},
+    {8, 43, "F6="},
+    {9, 43, "ESC"},
+}};
+
+const Layout SearchScreenKeyTexts{"Suchmaske Funktionstasten", {
+    {5, 47, "Suche in Privatbank    "},
+    {6, 47, "Suche nächsten Treffer "},
+    {7, 47, "Suchbegriff neu setzen "},
+    {8, 47, "Erläuterung korrigieren"},
+    {9, 47, "E N D E  und  Hauptmenü"},
+    {12, 43, "                           "},
+    {13, 43, "                           "},
+    {14, 43, "                           "},
+}};
+
+const Layout WaitWindowTexts{"Suche Wartefenster", {
+    {10, 30, "--- Bitte warten ---"},
+    {11, 30, "       Suche        "},
+}};
+
+constexpr ModeColours FrameColours{{7, 1}, {0, 7}};
+constexpr ModeColours HeadingColours{{14, 1}, {15, 7}};
+constexpr ModeColours KeyTextColours{{10, 1}, {0, 7}};
+
+constexpr int StatusRow = 17;
+constexpr int BankColumn = 43;
+constexpr int ActionColumn = 54;
+constexpr int CodeColumn = 63;
+constexpr int CodeNumberColumn = 66;
+constexpr int ExplanationRow = 12;
+constexpr int ExplanationColumn = 43;
+
+const std::string& BankCellText(BankText text)
+{
+    static const std::array<std::string, 2> Texts = {Cp437("Stammbank "), Cp437("Privatbank")};
+    return Texts.at(static_cast<std::size_t>(text));
+}
+
+const std::string& ActionCellText(ActionText text)
+{
+    static const std::array<std::string, 4> Texts = {Cp437("Vorgeben"), Cp437(" Suchen "), Cp437("Gefunden"),
+                                                     Cp437(" Ändern ")};
+    return Texts.at(static_cast<std::size_t>(text));
+}
+
+void SetStatusColour(Program& program, const ModeColours& status)
+{
+    SetModeColour(program.TextScreen(), status, program.shell.ColourModeOn());
+}
+
+}  // namespace
+
+bool SearchScreenOnTop(const Program& program)
+{
+    const int level = program.windows.OpenCount();
+    if (level == 0) return false;
+    // The stack records the area a window saved: with shadow style 4 one row
+    // below and two columns to the right of the frame.
+    const WindowRecord& top = program.windows.Record(level);
+    return top.top == SearchScreenWindow.top && top.left == SearchScreenWindow.left &&
+           top.height == SearchScreenWindow.height + 1 && top.width == SearchScreenWindow.width + 2;
+}
+
+void OpenSearchScreen(Program& program)
+{
+    // A new search replaces the screen of the one before instead of piling
+    // another window on it.
+    if (SearchScreenOnTop(program)) program.windows.CloseWindow();
+
+    Screen& screen = program.TextScreen();
+    const bool colour = program.shell.ColourModeOn();
+    program.windows.OpenWindow(SearchScreenWindow, colour);
+
+    SetModeColour(screen, FrameColours, colour);
+    PrintTexts(screen, SearchScreenFrame);
+
+    const ColourScheme& scheme = program.shell.Colours();
+    screen.SetColour(scheme.listFg, scheme.listBg);
+    for (int row = ListTopRow; row < ListTopRow + ListRows; ++row) {
+        screen.Locate(row, ListColumn);
+        screen.PrintText(std::string(21, ' '));
+    }
+
+    SetModeColour(screen, HeadingColours, colour);
+    PrintTexts(screen, SearchScreenHeadings);
+
+    ShowMessage(program, "Suchtext eingeben! <┘=START,  ESC=ABBRUCH");
+
+    SetModeColour(screen, KeyTextColours, colour);
+    PrintTexts(screen, SearchScreenKeyTexts);
+    WriteActionCell(program, ActionText::Enter, KeyTextColours);
+}
+
+void ShowWaitWindow(Program& program)
+{
+    program.windows.OpenWindow(WaitWindow, program.shell.ColourModeOn());
+    Screen& screen = program.TextScreen();
+    screen.SetColour(program.shell.Colours().alertFg, program.shell.Colours().alertBg);
+    PrintTexts(screen, WaitWindowTexts);
+}
+
+void ShowExplanation(Program& program, const EntryRecord& entry)
+{
+    Screen& screen = program.TextScreen();
+    const ColourScheme& scheme = program.shell.Colours();
+    if (program.shell.ColourModeOn()) {
+        screen.SetColour(12, scheme.fieldBg);
+    } else {
+        screen.SetColour(scheme.fieldFg, scheme.fieldBg);
+    }
+    static const std::string Format = "\\" + std::string(LineWidth - 2, ' ') + "\\";
+    const std::string* lines[] = {&entry.line1, &entry.line2, &entry.line3};
+    for (int i = 0; i < 3; ++i) {
+        screen.Locate(ExplanationRow + i, ExplanationColumn);
+        screen.PrintField(Format, *lines[i]);
+    }
+}
+
+void WriteBankCell(Program& program, BankText text, const ModeColours& status)
+{
+    SetStatusColour(program, status);
+    program.TextScreen().Locate(StatusRow, BankColumn);
+    program.TextScreen().PrintText(BankCellText(text));
+}
+
+void WriteActionCell(Program& program, ActionText text, const ModeColours& status)
+{
+    SetStatusColour(program, status);
+    program.TextScreen().Locate(StatusRow, ActionColumn);
+    program.TextScreen().PrintText(ActionCellText(text));
+}
+
+void WriteCodeCell(Program& program, char database_letter, char second_letter, RecordNumber record,
+                   const ModeColours& status)
+{
+    SetStatusColour(program, status);
+    Screen& screen = program.TextScreen();
+    screen.Locate(StatusRow, CodeColumn);
+    const char letters[] = {database_letter, second_letter, '/'};
+    screen.PrintText(std::string_view(letters, 3));
+    screen.Locate(StatusRow, CodeNumberColumn);
+    screen.PrintField("####", static_cast<long long>(record));
+}
+
+void WriteCodeNumber(Program& program, RecordNumber record, const ModeColours& status)
+{
+    SetStatusColour(program, status);
+    program.TextScreen().Locate(StatusRow, CodeNumberColumn);
+    program.TextScreen().PrintField("####", static_cast<long long>(record));
+}
+
+}  // namespace wortfix

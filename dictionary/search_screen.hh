@@ -1,0 +1,67 @@
+// The search screen on which the whole term search takes place: its window,
+// boxes, headings and function-key texts, the three status cells, the wait
+// window over it and the explanation box.
+#pragma once
+
+#include <string_view>
+
+#include "dictionary/entry_record.hh"
+#include "dictionary/record_file.hh"
+#include "screen/layout.hh"
+#include "screen/window_stack.hh"
+#include "shell/program.hh"
+
+namespace wortfix {
+
+inline constexpr WindowSpec SearchScreenWindow{
+    .top = 3, .left = 6, .height = 20, .width = 68, .frame = 2,
+    .attribute = ModeAttribute(0x1E, 0x70), .shadow = 4, .explode = true};
+
+inline constexpr WindowSpec WaitWindow{
+    .top = 9, .left = 23, .height = 4, .width = 34, .frame = 2,
+    .attribute = ModeAttribute(0x4F, 0x70), .shadow = 4, .explode = true};
+
+// The colours the status cells are written in: the lookup and the browser,
+// and the full-text search.
+inline constexpr ModeColours LookupStatusColours{{10, 1}, {15, 7}};
+inline constexpr ModeColours FullTextStatusColours{{10, 1}, {0, 7}};
+
+// The list box: row i (1 to 16) of the list stands on screen row 4 + i.
+inline constexpr int ListTopRow = 5;
+inline constexpr int ListRows = 16;
+inline constexpr int ListColumn = 10;  // 21 columns: a blank, the 19-column term, a blank
+
+// The search field "SUCHE BEGRIFF".
+inline constexpr int SearchFieldRow = 20;
+inline constexpr int SearchFieldStart = 47;
+inline constexpr int SearchFieldEnd = 65;
+
+enum class BankText { Master, Private };                // "Stammbank ", "Privatbank"
+enum class ActionText { Enter, Search, Found, Correct };  // "Vorgeben", " Suchen ", "Gefunden", " Ändern "
+
+// Closes a search screen that a search before this one left on top, then
+// opens the window and draws the empty screen with "Vorgeben" in the action
+// cell and the message that asks for the term. Bank cell, code cell and
+// search field stay blank.
+void OpenSearchScreen(Program& program);
+// Whether the top window of the stack is the search screen.
+bool SearchScreenOnTop(const Program& program);
+
+// Opens the wait window over the middle of the search screen; the caller
+// closes it with CloseWindow.
+void ShowWaitWindow(Program& program);
+
+// The three explanation lines of entry, each filling the box's 27 columns.
+void ShowExplanation(Program& program, const EntryRecord& entry);
+
+// The status cells on row 17, in the colours the caller scans with.
+void WriteBankCell(Program& program, BankText text, const ModeColours& status);
+void WriteActionCell(Program& program, ActionText text, const ModeColours& status);
+// The database letter, the second letter and "/", and the record number in
+// four columns.
+void WriteCodeCell(Program& program, char database_letter, char second_letter, RecordNumber record,
+                   const ModeColours& status);
+// Only the record number of the code cell.
+void WriteCodeNumber(Program& program, RecordNumber record, const ModeColours& status);
+
+}  // namespace wortfix

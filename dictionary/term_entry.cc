@@ -1,0 +1,110 @@
+#include "dictionary/term_entry.hh"
+
+#include <cstdint>
+
+#include "dictionary/letter_rules.hh"
+#include "dictionary/database_files.hh"
+#include "dictionary/search_screen.hh"
+#include "dictionary/term_lookup.hh"
+#include "screen/layout.hh"
+#include "shell/field_editor.hh"
+#include "shell/key_input.hh"
+#include "shell/title_line.hh"
+
+namespace wortfix {
+namespace {
+
+constexpr WindowSpec TermErrorWindow{
+    .top = 10, .left = 20, .height = 4, .width = 45, .frame = 2,
+    .attribute = ModeAttribute(0x4F, 0x70), .shadow = 4, .explode = true, .sound = true};
+
+const Layout FirstCharacterTexts{"Suchbegriff Fehler 1", {
+    {11, 24, "Fehler! Das 1. Zeichen im Suchbegriff"},
+    {12, 24, "ist unzulässig oder unbekannter Art !"},
+}};
+const Layout SecondCharacterTexts{"Suchbegriff Fehler 2", {
+    {11, 24, "Fehler! Das 2. Zeichen im Suchbegriff"},
+    {12, 24, "ist unzulässig oder unbekannter Art !"},
+}};
+const Layout TooShortTexts{"Suchbegriff Fehler 3", {
+    {11, 24, "Fehler! Ein Suchbegriff muß immer aus"},
+    {12, 24, "mindestens zwei Zeichen bestehen  !!!"},
+}};
+
+const Layout& TextsOf(TermError error)
+{
+    switch (error) {
+    case TermError::FirstCharacter: return FirstCharacterTexts;
+    case TermError::SecondCharacter: return SecondCharacterTexts;
+    default: return TooShortTexts;
+    }
+}
+
+void ShowTermError(Program& program, TermError error)
+{
+    ShowMessage(program, " Mit beliebiger Taste zur Eingabe zurück !");
+    program.windows.OpenWindow(TermErrorWindow, program.shell.ColourModeOn());
+    PrintTexts(program.TextScreen(), TextsOf(error));  // in the window's own colours
+    WaitKey(program);
+    program.windows.CloseWindow();
+}
+
+std::uint8_t Code(char c) { return static_cast<std::uint8_t>(c); }
+
+}  // namespace
+
+TermError ValidateSearchTerm(std::string_view field_text, SearchState& state)
+{
+    const auto at = [&](std::size_t i) { return i < field_text.size() ? field_text[i] : ' '; };
+    const std::uint8_t code1 = Code(UpperCase(at(0)));
+    const char second = UpperCase(at(1));
+    const char letter = DatabaseLetterOf(field_text);
+
+    // The range admits A-Z and the capital umlauts; of the codes between
+    // them that the field cannot produce, none names a database either.
+    if (code1 < 65 || code1 > 154 || !IsDatabaseLetter(letter)) return TermError::FirstCharacter;
+    if (Code(second) < 33) return TermError::TooShort;
+
+    const std::size_t pair = field_text.find("  ");
+    const std::size_t length = pair == std::string_view::npos ? field_text.size() : pair;
+    const int index = SecondLetterIndex(second);
+    if (index == 0) return TermError::SecondCharacter;
+
+    state.DatabaseLetter = letter;
+    state.SecondLetter = second;
+    state.IndexNumber = index;
+    state.KeyLength = static_cast<int>(length);
+    state.SearchKey = UpperCase(field_text.substr(0, length));
+    return TermError::None;
+}
+
+Feature StartSearch(Program& program)
+{
+    program.files.CloseAllFiles();
+    OpenSearchScreen(program);
+
+    FieldTable& form = program.shell.Form;
+    form.FieldCount = 1;
+    form.FieldRow[1] = SearchFieldRow;
+    form.FieldStart[1] = SearchFieldStart;
+    form.FieldEnd[1] = SearchFieldEnd;
+    form.FieldMode[1] = " ";
+    form.EnterEnds = 1;
+    EditFields(program);
+    if (program.shell.LastKey == Keys::Esc) return Feature::MainMenu;
+
+    Screen& screen = program.TextScreen();
+    SetModeColour(screen, LookupStatusColours, program.shell.ColourModeOn());
+    screen.Locate(SearchFieldRow, SearchFieldStart);
+    screen.PrintText(form.FieldText);
+    ShowMessage(program, " Bitte warten! Suche Begriff  ");
+
+    const TermError error = ValidateSearchTerm(form.FieldText, program.search.state);
+    if (error != TermError::None) {
+        ShowTermError(program, error);
+        return Feature::StartSearch;
+    }
+    return LookupTerm(program);
+}
+
+}  // namespace wortfix
