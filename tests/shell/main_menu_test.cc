@@ -1,6 +1,7 @@
 #include "shell/main_menu.hh"
 
 #include "shell/title_line.hh"
+#include "tests/support/screen_dump.hh"
 #include "tests/support/shell_fixture.hh"
 
 namespace wortfix {
@@ -51,6 +52,52 @@ TEST_F(MainMenuTest, EachEntryStartsItsFeatureWithTheBarStartingOnTheFirst)
             EXPECT_EQ(console.screen.At(10, 30), (Cell{0xB2, 0x17})) << "the box is gone";
             EXPECT_EQ(RowText(1, 64, 17), "23.September 1993");
         }
+    }
+}
+
+// The box with the bar on its first entry and the shadow, on the desktop.
+constexpr ScreenRect MenuArea{.top = 5, .left = 18, .rows = 11, .columns = 48};
+const std::string MenuPicture = TextBlock(R"(
+▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓
+▓▓  ╔═════════════════════════════════════╗  ▓▓▓
+▓▓  ║      Begriff suchen und zeigen      ║  ▓▓▓
+▓▓  ║         Begriffe hinzufügen         ║  ▓▓▓
+▓▓  ║          Demo der Begriffe          ║  ▓▓▓
+▓▓  ║    Privat-Bibliothek exportieren    ║  ▓▓▓
+▓▓  ║     Informationen und Farbwahl      ║  ▓▓▓
+▓▓  ║               E N D E               ║  ▓▓▓
+▓▓  ╚═════════════════════════════════════╝  ▓▓▓
+▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓
+▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓
+)");
+// The same letters in both modes: desktop, menu colours, bar, shadow.
+const std::string MenuColourMap = TextBlock(R"(
+aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa
+aabbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbaaa
+aabbbcccccccccccccccccccccccccccccccccccccbbbdda
+aabbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbdda
+aabbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbdda
+aabbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbdda
+aabbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbdda
+aabbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbdda
+aabbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbdda
+aaaaddddddddddddddddddddddddddddddddddddddddddda
+aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa
+)");
+
+TEST_F(MainMenuTest, BoxBarAndShadowLookAsPicturedInBothModes)
+{
+    const struct {
+        std::string mode;
+        std::string legend;
+    } cases[] = {{"F", "a=17 b=71 c=4F d=08\n"}, {"M", "a=07 b=70 c=0F d=08\n"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        UseMode(c.mode);
+        ASSERT_EQ(Choose(1), Feature::StartSearch);
+        const ScreenDumpText menu = ScreenDump(Screens().front(), MenuArea);
+        EXPECT_EQ(menu.text, MenuPicture);
+        EXPECT_EQ(menu.colours, MenuColourMap + c.legend);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "tests/support/screen_dump.hh"
 #include "tests/support/shell_fixture.hh"
 
 namespace wortfix {
@@ -31,6 +32,103 @@ struct StartUpTest : ShellFixture {
     }
 };
 
+// The wait box on the cleared screen and the notice on the desktop with its
+// shadow, as the user sees them; the modes differ only in their colours.
+constexpr ScreenRect WaitBoxArea{.top = 11, .left = 23, .rows = 5, .columns = 34};
+const std::string WaitBoxPicture = TextBlock(R"(
+                                  
+  ╔═══════════════════════════╗   
+  ║    *** Bitte warten ***   ║   
+  ╚═══════════════════════════╝   
+                                  
+)");
+const std::string WaitBoxColours = TextBlock(R"(
+aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa
+aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa
+aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa
+aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa
+aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa
+a=70
+)");
+
+constexpr ScreenRect NoticeArea{.top = 5, .left = 23, .rows = 13, .columns = 35};
+const std::string NoticePicture = TextBlock(R"(
+▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓
+▓▓                              ▓▓▓
+▓▓   ┌──────────────────────┐   ▓▓▓
+▓▓   │     WORTFIX 3.1      │   ▓▓▓
+▓▓   │  Deutsches Lexikon   │   ▓▓▓
+▓▓   │  mit Erläuterungen   │   ▓▓▓
+▓▓   │                      │   ▓▓▓
+▓▓   │  Wortdaten aus dem   │   ▓▓▓
+▓▓   │OpenThesaurus-Projekt │   ▓▓▓
+▓▓   │(LGPL-2.1 oder neuer) │   ▓▓▓
+▓▓   └──────────────────────┘   ▓▓▓
+▓▓                              ▓▓▓
+▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓
+)");
+// Colour: a magenta window, the box yellow on magenta, the shadow dark grey
+// on black over the blue desktop.
+const std::string NoticeColoursInColour = TextBlock(R"(
+aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa
+aabbbbbbbbbbbbbbbbbbbbbbbbbbbbbbaaa
+aabbbccccccccccccccccccccccccbbbdda
+aabbbccccccccccccccccccccccccbbbdda
+aabbbccccccccccccccccccccccccbbbdda
+aabbbccccccccccccccccccccccccbbbdda
+aabbbccccccccccccccccccccccccbbbdda
+aabbbccccccccccccccccccccccccbbbdda
+aabbbccccccccccccccccccccccccbbbdda
+aabbbccccccccccccccccccccccccbbbdda
+aabbbccccccccccccccccccccccccbbbdda
+aabbbbbbbbbbbbbbbbbbbbbbbbbbbbbbdda
+aaaadddddddddddddddddddddddddddddda
+a=17 b=5F c=5E d=08
+)");
+// Monochrome: window and box black on light grey over the grey desktop.
+const std::string NoticeColoursInMonochrome = TextBlock(R"(
+aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa
+aabbbbbbbbbbbbbbbbbbbbbbbbbbbbbbaaa
+aabbbbbbbbbbbbbbbbbbbbbbbbbbbbbbcca
+aabbbbbbbbbbbbbbbbbbbbbbbbbbbbbbcca
+aabbbbbbbbbbbbbbbbbbbbbbbbbbbbbbcca
+aabbbbbbbbbbbbbbbbbbbbbbbbbbbbbbcca
+aabbbbbbbbbbbbbbbbbbbbbbbbbbbbbbcca
+aabbbbbbbbbbbbbbbbbbbbbbbbbbbbbbcca
+aabbbbbbbbbbbbbbbbbbbbbbbbbbbbbbcca
+aabbbbbbbbbbbbbbbbbbbbbbbbbbbbbbcca
+aabbbbbbbbbbbbbbbbbbbbbbbbbbbbbbcca
+aabbbbbbbbbbbbbbbbbbbbbbbbbbbbbbcca
+aaaacccccccccccccccccccccccccccccca
+a=07 b=70 c=08
+)");
+
+TEST_F(StartUpTest, WaitBoxAndNoticeLookAsPicturedInBothModes)
+{
+    const struct {
+        const char* arguments;
+        const std::string& notice_colours;
+    } modes[] = {{"F", NoticeColoursInColour}, {"M", NoticeColoursInMonochrome}};
+    terminal.keep_history = true;
+    for (const auto& mode : modes) {
+        SCOPED_TRACE(mode.arguments);
+        shell.Arguments = mode.arguments;
+        terminal.history.clear();
+        Script({Key(OrdinaryKey(' '))});
+        ASSERT_EQ(StartUp(program), Feature::MainMenu);
+
+        ASSERT_FALSE(terminal.history.empty());
+        const ScreenDumpText wait_box = ScreenDump(terminal.history.front(), WaitBoxArea);
+        EXPECT_EQ(wait_box.text, WaitBoxPicture);
+        EXPECT_EQ(wait_box.colours, WaitBoxColours);
+
+        ASSERT_EQ(Screens().size(), 1u);
+        const ScreenDumpText notice = ScreenDump(Screens()[0], NoticeArea);
+        EXPECT_EQ(notice.text, NoticePicture);
+        EXPECT_EQ(notice.colours, mode.notice_colours);
+    }
+}
+
 TEST_F(StartUpTest, ShowsWaitBoxThenDesktopAndNoticeThenLoadsTheInformationLines)
 {
     {
@@ -50,15 +148,12 @@ TEST_F(StartUpTest, ShowsWaitBoxThenDesktopAndNoticeThenLoadsTheInformationLines
     // The wait box was presented before the desktop covered it.
     ASSERT_FALSE(terminal.history.empty());
     const CellGrid& wait_box = terminal.history.front();
-    EXPECT_EQ(CellOf(wait_box, 12, 25), (Cell{0xC9, 0x70}));
-    EXPECT_EQ(CellOf(wait_box, 13, 30), (Cell{'*', 0x70}));
+    EXPECT_EQ(ScreenText(wait_box, WaitBoxArea), WaitBoxPicture);
     EXPECT_EQ(CellOf(wait_box, 2, 1), (Cell{' ', 0x70}));
     ASSERT_EQ(Screens().size(), 2u);
     const CellGrid& notice = Screens()[1];
-    EXPECT_EQ(CellOf(notice, 6, 25), (Cell{' ', 0x70}));
-    EXPECT_EQ(CellOf(notice, 7, 28), (Cell{0xDA, 0x70}));
+    EXPECT_EQ(ScreenDump(notice, NoticeArea).colours, NoticeColoursInMonochrome);
     EXPECT_EQ(CellOf(notice, 2, 1), (Cell{0xB2, 0x07}));
-    EXPECT_EQ(CellOf(notice, 7, 55), (Cell{0xB2, 0x08}));
 
     EXPECT_EQ(shell.Display.ColourMode, "M");
     EXPECT_EQ(shell.Display.AdapterName, "VGA ");

@@ -1,5 +1,6 @@
 #include "shell/title_line.hh"
 
+#include "tests/support/screen_dump.hh"
 #include "tests/support/shell_fixture.hh"
 
 namespace wortfix {
@@ -47,27 +48,43 @@ TEST_F(TitleLineTest, MessageFieldIsAlways41CellsInTheMessageColours)
     }
 }
 
+// Row 1 over a screen filled with 'q' in 4E: the title items in the title
+// colours, the message field in the message colours, the gaps untouched.
+constexpr ScreenRect TitleRow{.top = 1, .left = 1, .rows = 1, .columns = 80};
+const std::string TitlePicture = TextBlock(R"(
+WORTFIX 3.1qqqInfo:qNachricht                                qq23.September 1993
+)");
+
 TEST_F(TitleLineTest, DrawTitleLinePaintsTheDesktopAndTheFixedItemsOnly)
 {
-    for (const std::string mode : {"F", "M"}) {
-        UseMode(mode);
+    const struct {
+        std::string mode;
+        std::uint8_t desktop;
+        std::string title_colours;
+    } cases[] = {
+        {"F", 0x17, TextBlock(R"(
+aaaaaaaaaaabbbaaaaabcccccccccccccccccccccccccccccccccccccccccbbaaaaaaaaaaaaaaaaa
+a=71 b=4E c=7E
+)")},
+        {"M", 0x07, TextBlock(R"(
+aaaaaaaaaaabbbaaaaabcccccccccccccccccccccccccccccccccccccccccbbaaaaaaaaaaaaaaaaa
+a=70 b=4E c=7F
+)")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        UseMode(c.mode);
         console.screen.FillCells(1, 1, 25, 80, 'q', 0x4E);
         MakeDateText(shell, 23, 9, 1993);
         ShowMessage(program, "Nachricht");
         DrawTitleLine(program);
-        const std::uint8_t desktop = mode == "F" ? 0x17 : 0x07;
-        const std::uint8_t title = mode == "F" ? 0x71 : 0x70;
+        const ScreenDumpText title = ScreenDump(console.screen.Cells(), TitleRow);
+        EXPECT_EQ(title.text, TitlePicture);
+        EXPECT_EQ(title.colours, c.title_colours);
         for (int row = 2; row <= 24; ++row)
             for (int column = 1; column <= 80; ++column)
-                ASSERT_EQ(console.screen.At(row, column), (Cell{0xB2, desktop})) << mode << row << "," << column;
+                ASSERT_EQ(console.screen.At(row, column), (Cell{0xB2, c.desktop})) << row << "," << column;
         for (int column = 1; column <= 80; ++column) EXPECT_EQ(console.screen.At(25, column), (Cell{'q', 0x4E}));
-        EXPECT_EQ(RowText(1, 1, 11), "WORTFIX 3.1");
-        EXPECT_EQ(RowText(1, 15, 5), "Info:");
-        EXPECT_EQ(RowText(1, 64, 17), "23.September 1993");
-        EXPECT_EQ(console.screen.At(1, 1).attribute, title);
-        EXPECT_EQ(console.screen.At(1, 80).attribute, title);
-        EXPECT_EQ(RowText(1, 21, 9), "Nachricht");
-        EXPECT_EQ(console.screen.At(1, 12), (Cell{'q', 0x4E}));
     }
 }
 

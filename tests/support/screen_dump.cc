@@ -54,4 +54,10 @@ ScreenDumpText ScreenDump(const CellGrid& grid, ScreenRect rect)
     return {ScreenText(grid, rect), ScreenColours(grid, rect)};
 }
 
+std::string TextBlock(std::string_view block)
+{
+    if (!block.empty() && block.front() == '\n') block.remove_prefix(1);
+    return std::string(block);
+}
+
 }  // namespace wortfix

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "screen/screen.hh"
 
@@ -29,5 +30,9 @@ struct ScreenDumpText {
     std::string colours;
 };
 ScreenDumpText ScreenDump(const CellGrid& grid, ScreenRect rect);
+
+// A golden picture written as a raw string that opens with a line break
+// (R"(<newline>...)"): the block without that first line break.
+std::string TextBlock(std::string_view block);
 
 }  // namespace wortfix
