@@ -1,0 +1,86 @@
+#!/bin/bash
+# Checks that no source file includes from a layer above its own. Layers,
+# bottom up: base; the record layer (the sources of wortfix_records in
+# dictionary/, and headers there without a source that use nothing of the
+# screen) beside the screen kit (screen/); the devices (screen/platform/);
+# the shell; the dictionary features (the rest of dictionary/); maintenance.
+# The data tools use only base and the record layer; main.cc may use every
+# layer; no production file includes test code.
+# Usage: check_layers.sh SOURCE_ROOT. Prints one line per offending include
+# and exits with 1 when there is any.
+set -euo pipefail
+
+root="${1:?usage: check_layers.sh SOURCE_ROOT}"
+cd "$root"
+
+# The stems of the record layer's sources, from its target.
+records=" $(sed -n '/add_library(wortfix_records/,/)/p' dictionary/CMakeLists.txt |
+    grep -o '[A-Za-z0-9_]*\.cc' | sed 's/\.cc$//' | tr '\n' ' ') "
+
+layer_of() {
+    local path="$1"
+    case "$path" in
+        main.cc) echo main ;;
+        base/*) echo base ;;
+        screen/platform/*) echo platform ;;
+        screen/*) echo screen ;;
+        shell/*) echo shell ;;
+        maintenance/*) echo maintenance ;;
+        tools/*) echo tools ;;
+        tests/*) echo tests ;;
+        dictionary/*)
+            local stem="${path#dictionary/}"
+            stem="${stem%.*}"
+            if [[ "$records" == *" $stem "* ]]; then
+                echo records
+            elif [ ! -e "dictionary/$stem.cc" ] && ! grep -q '#[[:space:]]*include[[:space:]]*"\(screen\|shell\)/' "$path"; then
+                echo records  # a header of its own that needs nothing of the screen
+            else
+                echo features
+            fi
+            ;;
+        *) echo other ;;
+    esac
+}
+
+# The layers each layer may include from, its own among them.
+allowed_for() {
+    case "$1" in
+        base) echo "base" ;;
+        records) echo "base records" ;;
+        screen) echo "base screen" ;;
+        platform) echo "base screen platform" ;;
+        shell) echo "base records screen shell" ;;
+        features) echo "base records screen shell features" ;;
+        maintenance) echo "base records screen shell features maintenance" ;;
+        tools) echo "base records tools" ;;
+        main) echo "base records screen platform shell features maintenance" ;;
+    esac
+}
+
+violations=0
+while IFS= read -r file; do
+    from="$(layer_of "$file")"
+    allowed=" $(allowed_for "$from") "
+    while IFS= read -r line; do
+        number="${line%%:*}"
+        included="${line#*:}"
+        included="${included#*\"}"
+        included="${included%%\"*}"
+        # Includes relative to the including file's folder stay in its layer.
+        [[ "$included" == */* ]] || continue
+        to="$(layer_of "$included")"
+        [ "$to" = other ] && continue
+        if [[ "$allowed" != *" $to "* ]]; then
+            echo "$file:$number: $from includes $included ($to)"
+            violations=$((violations + 1))
+        fi
+    done < <(grep -n '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$file" || true)
+done < <(find base screen shell dictionary maintenance tools main.cc \
+    \( -name '*.cc' -o -name '*.hh' \) -type f 2>/dev/null | sort)
+
+if [ "$violations" -ne 0 ]; then
+    echo "$violations include(s) from a layer above"
+    exit 1
+fi
+echo "layers in order"
