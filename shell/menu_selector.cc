@@ -7,6 +7,17 @@
 #include "shell/title_line.hh"
 
 namespace wortfix {
+namespace {
+
+// The menu box: two rows more than entries, the entries' width plus frame
+// and margins; the frame is drawn by MenuSelect itself.
+constexpr WindowSpec MenuWindow(int column, int count, int width)
+{
+    return {.top = 6, .left = column, .height = count + 2, .width = width + 6, .frame = 11, .attribute = 0x17,
+            .shadow = 4, .explode = true};
+}
+
+}  // namespace
 
 int CentredMenuColumn(int entry_width) { return (80 - entry_width) / 2 - 1; }
 
@@ -22,9 +33,7 @@ void MenuSelect(Program& program)
     const int width = static_cast<int>(menu.MenuItems[1].size());
     const int x = menu.MenuColumn == 0 ? CentredMenuColumn(width) : menu.MenuColumn;
 
-    program.windows.OpenWindow({.top = 6, .left = x, .height = count + 2, .width = width + 6, .frame = 11,
-                                .attribute = 0x17, .shadow = 4, .explode = true},
-                               program.shell.ColourModeOn());
+    program.windows.OpenWindow(MenuWindow(x, count, width), program.shell.ColourModeOn());
 
     const std::string double_line(static_cast<std::size_t>(width), static_cast<char>(0xCD));
     screen.SetColour(colours.menuFg, colours.menuBg);
