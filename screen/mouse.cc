@@ -10,6 +10,32 @@ MouseReading Mouse::ReadMouse() const
     return MouseReading{state.buttons, state.row, state.column};
 }
 
+KeyCode Mouse::ButtonKey(int buttons)
+{
+    const auto now = clock_();
+    const auto last_watched = watched_at_;
+    watched_at_ = now;
+    if (buttons != 1 && buttons != 2) {
+        held_buttons_ = 0;
+        return {};
+    }
+    const KeyCode& key = buttons == 1 ? Keys::Enter : Keys::Esc;
+    // While nobody polled the mouse (a keyboard-only wait), a release and a
+    // new press may have passed unseen: after such a gap a button down is a
+    // new press.
+    const bool still_held = buttons == held_buttons_ && now - last_watched <= RepeatDelay;
+    if (!still_held) {
+        held_buttons_ = buttons;
+        pressed_at_ = repeated_at_ = now;
+        return key;
+    }
+    if (now - pressed_at_ >= RepeatDelay && now - repeated_at_ >= RepeatInterval) {
+        repeated_at_ = now;
+        return key;
+    }
+    return {};
+}
+
 KeyCode Mouse::ReadKeyOrMouse()
 {
     const MouseReading start = ReadMouse();
@@ -23,8 +49,7 @@ KeyCode Mouse::ReadKeyOrMouse()
         if (now.column > start.column) key = Keys::Right;
         if (now.row < start.row) key = Keys::Up;
         if (now.row > start.row) key = Keys::Down;
-        if (now.buttons == 1) key = Keys::Enter;
-        if (now.buttons == 2) key = Keys::Esc;
+        if (KeyCode button = ButtonKey(now.buttons); !button.empty()) key = std::move(button);
     }
     return key;
 }

@@ -13,7 +13,8 @@ struct MouseTest : ::testing::Test {
     RecordingSpeaker speaker;
     Console console{terminal, speaker};
     InputQueue input{console};
-    Mouse mouse{input};
+    std::chrono::steady_clock::time_point now{std::chrono::hours{1}};
+    Mouse mouse{input, [this] { return now; }};
 
     // Puts the mouse at rest at (10, 40) before the call under test.
     void SetUp() override
@@ -44,11 +45,61 @@ TEST_F(MouseTest, ButtonsGiveEnterAndEscAndWinOverMotion)
 {
     terminal.PushMouse(1, 12, 45);
     EXPECT_EQ(mouse.ReadKeyOrMouse(), Keys::Enter);
-    // Still held: Enter again on the next call, without any new report.
-    EXPECT_EQ(mouse.ReadKeyOrMouse(), Keys::Enter);
     terminal.PushMouse(0, 12, 45);
     terminal.PushMouse(2, 12, 45);
     EXPECT_EQ(mouse.ReadKeyOrMouse(), Keys::Esc);
+}
+
+// A click arrives as a press and, a little later, a release. The press acts
+// once; the screen that the click led to must not see it as a second Enter.
+TEST_F(MouseTest, AClickActsOnceThoughTheReleaseComesLater)
+{
+    for (const int button : {1, 2}) {
+        terminal.PushMouse(button, 10, 40);
+        EXPECT_EQ(mouse.ReadKeyOrMouse(), button == 1 ? Keys::Enter : Keys::Esc) << button;
+        now += std::chrono::milliseconds{4};
+        terminal.PushText("a");  // the next screen reads while the button is still down
+        EXPECT_EQ(mouse.ReadKeyOrMouse(), "a") << button;
+        now += std::chrono::milliseconds{4};
+        terminal.PushMouse(0, 10, 40);
+        terminal.PushText("b");
+        EXPECT_EQ(mouse.ReadKeyOrMouse(), "b") << button;
+        now += std::chrono::milliseconds{50};
+    }
+    // A new click after the release acts again.
+    terminal.PushMouse(1, 10, 40);
+    EXPECT_EQ(mouse.ReadKeyOrMouse(), Keys::Enter);
+}
+
+// Held down, the button repeats like a held key: after the repeat delay, then
+// at the repeat interval.
+TEST_F(MouseTest, AHeldButtonRepeatsAfterTheRepeatDelay)
+{
+    terminal.PushMouse(1, 10, 40);
+    const auto pressed = now;
+    EXPECT_EQ(mouse.ReadKeyOrMouse(), Keys::Enter);
+    // Every wait of the mouse passes 20 ms in which the button stays down.
+    terminal.on_idle = [this](HeadlessTerminal& t) {
+        now += std::chrono::milliseconds{20};
+        t.PushMouse(1, 10, 40);
+    };
+    EXPECT_EQ(mouse.ReadKeyOrMouse(), Keys::Enter);
+    EXPECT_GE(now - pressed, Mouse::RepeatDelay);
+    EXPECT_LT(now - pressed, Mouse::RepeatDelay + std::chrono::milliseconds{40});
+    const auto first_repeat = now;
+    EXPECT_EQ(mouse.ReadKeyOrMouse(), Keys::Enter);
+    EXPECT_GE(now - first_repeat, Mouse::RepeatInterval);
+    EXPECT_LT(now - first_repeat, Mouse::RepeatInterval + std::chrono::milliseconds{40});
+}
+
+// A button that is down when the mouse has not been watched for a while (a
+// keyboard-only wait came between) may be a new press: it acts.
+TEST_F(MouseTest, AButtonDownAfterAnUnwatchedSpellActs)
+{
+    terminal.PushMouse(1, 10, 40);
+    EXPECT_EQ(mouse.ReadKeyOrMouse(), Keys::Enter);
+    now += std::chrono::seconds{3};
+    EXPECT_EQ(mouse.ReadKeyOrMouse(), Keys::Enter);
 }
 
 TEST_F(MouseTest, BothButtonsOrTheMiddleButtonGiveNothingSoAKeyComesThrough)
