@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 #include <iostream>
 #include <string>
 
@@ -13,8 +14,14 @@
 #include "dictionary/search_session.hh"
 #include "dictionary/term_entry.hh"
 #include "base/file_error.hh"
+#include "base/settings.hh"
+#include "maintenance/add_terms.hh"
+#include "maintenance/demo_browser.hh"
+#include "maintenance/export_private.hh"
+#include "maintenance/info_menu.hh"
 #include "screen/platform/alsa_speaker.hh"
 #include "screen/platform/curses_terminal.hh"
+#include "screen/platform/locale_check.hh"
 #include "screen/platform/terminal_restore.hh"
 #include "shell/feature.hh"
 #include "shell/main_menu.hh"
@@ -26,40 +33,49 @@ namespace {
 
 constexpr const char* Usage =
     "Aufruf: wortfix [f|m]\n"
+    "        wortfix --help | --version\n"
     "Deutsches Begriffslexikon mit kurzen Erläuterungen für den 80×25-Textbildschirm.\n"
     "\n"
-    "  f        Farbdarstellung (Voreinstellung)\n"
-    "  m        Monochromdarstellung\n"
+    "  f          Farbdarstellung (Voreinstellung)\n"
+    "  m          Monochromdarstellung\n"
     "  --help     diese Hilfe\n"
     "  --version  Versionsangabe\n"
     "\n"
-    "Umgebung:\n"
-    "  WORTFIX_DATA       Datenverzeichnis (sonst das aktuelle Verzeichnis, wenn es\n"
-    "                     Datenbanken enthält, sonst $XDG_DATA_HOME/wortfix)\n"
-    "  WORTFIX_SOUND=0    keine Töne\n"
-    "  WORTFIX_ANIMATION=0  Fenster ohne Aufklapp-Animation\n";
-
-bool SettingOff(const char* name)
-{
-    const char* value = std::getenv(name);
-    if (value == nullptr) return false;
-    const std::string text = value;
-    return text == "0" || text == "off" || text == "aus" || text == "no" || text == "nein";
-}
+    "Einstellungen (Umgebungsvariablen, Voreinstellung in Klammern):\n"
+    "  WORTFIX_DATA=VERZEICHNIS        Datenverzeichnis (das aktuelle Verzeichnis,\n"
+    "                                  wenn es Datenbanken enthält, sonst\n"
+    "                                  $XDG_DATA_HOME/wortfix)\n"
+    "  WORTFIX_SOUND=an|aus            Töne (an)\n"
+    "  WORTFIX_SOUND_DEVICE=NAME       ALSA-Gerät für die Töne (default)\n"
+    "  WORTFIX_ANIMATION=an|aus        Fenster mit Aufklapp-Animation (an)\n"
+    "  WORTFIX_ESCDELAY=MS             Wartezeit eines einzelnen Esc auf den Rest\n"
+    "                                  einer Tastenfolge, 0 bis 10000 (40)\n"
+    "  WORTFIX_COLOURS=vga|terminal    genaue VGA-Farben oder die Palette des\n"
+    "                                  Terminals (vga, wo das Terminal direkte\n"
+    "                                  Farben kann, sonst terminal)\n"
+    "  WORTFIX_EXPORT_DIR=VERZEICHNIS  Verzeichnis der Exportdateien PRIVAT-?.DB0\n"
+    "                                  (das Verzeichnis beim Programmstart)\n"
+    "  WORTFIX_DEMO_PAUSE=MS           Pause je Schritt der Demo, 0 bis 10000 (150)\n"
+    "\n"
+    "An/aus-Werte: 1/0, on/off, yes/no, true/false, an/aus, ja/nein, in beliebiger\n"
+    "Schreibweise. Ein ungültiger Wert wird gemeldet; dann gilt die Voreinstellung.\n"
+    "\n"
+    "Rückgabewert: 0 nach \"E N D E\", 1 nach einem Datei- oder Gerätefehler,\n"
+    "130 nach Strg+C.\n";
 
 Feature RunFeature(Feature feature, Program& program)
 {
     switch (feature) {
     case Feature::MainMenu: return MainMenu(program);
     case Feature::Restart: return Restart(program);
+    case Feature::AddTerms: return AddTerms(program);
+    case Feature::DemoBrowser: return DemoBrowser(program);
+    case Feature::ExportPrivate: return ExportPrivate(program);
+    case Feature::InfoMenu: return InfoMenu(program);
     case Feature::StartSearch: return StartSearch(program);
     // Features that are not built yet lead back to the main menu.
     case Feature::FullTextSearch:
-    case Feature::CorrectEntry:
-    case Feature::AddTerms:
-    case Feature::DemoBrowser:
-    case Feature::ExportPrivate:
-    case Feature::InfoMenu: return Feature::MainMenu;
+    case Feature::CorrectEntry: return Feature::MainMenu;
     case Feature::End: return Feature::End;
     }
     return Feature::MainMenu;
@@ -67,19 +83,27 @@ Feature RunFeature(Feature feature, Program& program)
 
 int Run(const std::string& arguments)
 {
+    // The export goes to the directory the user started the program from.
+    std::error_code no_start_directory;
+    const std::filesystem::path start_directory = std::filesystem::current_path(no_start_directory);
+    SettingsReader settings;
+    ConsoleSettings console_settings;
+    console_settings.animations = settings.Switch("WORTFIX_ANIMATION", true);
+    const SpeakerSettings speaker_settings = SpeakerSettingsFromEnvironment(settings);
+    const TerminalSettings terminal_settings = TerminalSettingsFromEnvironment(settings);
+    for (const std::string& warning : settings.Warnings()) std::cerr << "WORTFIX: Warnung: " << warning << "\n";
     EnterDataDirectory();
-    ConsoleSettings settings;
-    settings.animations = !SettingOff("WORTFIX_ANIMATION");
-    std::unique_ptr<Speaker> speaker = MakeSpeaker(SpeakerSettingsFromEnvironment());
+    std::unique_ptr<Speaker> speaker = MakeSpeaker(speaker_settings);
 
     InstallTerminalRestore();
-    CursesTerminal terminal;
-    Console console(terminal, *speaker, settings);
+    CursesTerminal terminal(terminal_settings);
+    Console console(terminal, *speaker, console_settings);
     WindowStack windows(console);
     InputQueue input(console);
     Mouse mouse(input);
     ShellState shell;
     shell.Arguments = arguments;
+    shell.StartDirectory = start_directory;
     DatabaseFiles files;
     SearchSession search;
     Program program{console, windows, input, mouse, shell, files, search};
@@ -110,8 +134,8 @@ int main(int argc, char** argv)
         if (!arguments.empty()) arguments += ' ';
         arguments += argument;
     }
-    if (!wortfix::CursesTerminal::LocaleIsUtf8()) {
-        std::cerr << wortfix::CursesTerminal::LocaleMessage() << "\n";
+    if (!wortfix::LocaleIsUtf8()) {
+        std::cerr << wortfix::LocaleMessage() << "\n";
         return 1;
     }
     try {

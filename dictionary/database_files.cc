@@ -7,6 +7,12 @@
 
 namespace wortfix {
 
+std::optional<std::string> ExportFileName(char letter)
+{
+    if (!IsDatabaseLetter(letter)) return std::nullopt;
+    return std::string("PRIVAT-") + letter + ".DB0";
+}
+
 DatabaseFiles::DatabaseFiles(std::filesystem::path directory) : directory_(std::move(directory)) {}
 
 bool DatabaseFiles::OpenDatabase(char letter)
@@ -45,6 +51,31 @@ IndexEntry DatabaseFiles::ReadIndexEntry(int k) const
 }
 
 RecordNumber DatabaseFiles::PrivateStart() const { return TextNumber(ReadRecord(HeaderRecord).term); }
+
+PrivateRange DatabaseFiles::PrivateEntries() const
+{
+    const RecordNumber start = PrivateStart();
+    return {start > 1 ? start - 1 : 0, RecordCount()};
+}
+
+RecordNumber DatabaseFiles::AppendPrivateEntry(const EntryRecord& entry)
+{
+    RecordNumber n = 0;
+    database_.Update(
+        [&](LockedRecords& records) {
+            const RecordNumber count = records.RecordCount();
+            if (count < FirstDataRecord - 1) {
+                const std::string blank = EntryRecord{}.ToBytes();
+                const std::string header = EntryRecord{std::to_string(FirstDataRecord), "", "", ""}.ToBytes();
+                for (RecordNumber r = count + 1; r < FirstDataRecord; ++r)
+                    records.Write(r, r == HeaderRecord ? header : blank);
+            }
+            n = records.RecordCount() + 1;
+            records.Write(n, entry.ToBytes());
+        },
+        "AppendRecord");
+    return n;
+}
 
 RecordNumber DatabaseFiles::ClampedPhaseEnd(RecordNumber last) const
 {

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
+#include <string>
 
 #include "dictionary/entry_record.hh"
 #include "dictionary/record_file.hh"
@@ -21,6 +23,20 @@ struct IndexEntry {
 
 inline constexpr RecordNumber HeaderRecord = 27;
 inline constexpr RecordNumber FirstDataRecord = 101;
+
+// The private entries of a database: records last_master + 1 to last_record,
+// none when last_record is not above last_master. A blank header makes every
+// record private.
+struct PrivateRange {
+    RecordNumber last_master = 0;
+    RecordNumber last_record = 0;
+
+    RecordNumber Count() const { return last_record > last_master ? last_record - last_master : 0; }
+};
+
+// "PRIVAT-" + letter + ".DB0", the export file of a database; nothing for a
+// letter outside A-Z.
+std::optional<std::string> ExportFileName(char letter);
 
 // The record operations assert that their file is open; opening a file that
 // is open is an error of the caller. Numbers read from index and header
@@ -47,6 +63,15 @@ struct DatabaseFiles {
     IndexEntry ReadIndexEntry(int k) const;
     // The first record of the private library; 0 for a blank header.
     RecordNumber PrivateStart() const;
+    // From the header: PrivateStart() - 1 (0 for a blank header) to RecordCount().
+    PrivateRange PrivateEntries() const;
+    // Appends entry to the private library and returns its record number.
+    // A database of fewer than 100 records first receives the rest of its
+    // reserved part, under the same lock as the entry: blank index records,
+    // record 27 naming 101 as the private start, blank records up to 100.
+    // Records already there are never moved or changed, so the entry becomes
+    // record 101 or later, where the lookup's private phase finds it.
+    RecordNumber AppendPrivateEntry(const EntryRecord& entry);
 
     // A scan from first to last reads no record below 1 and none beyond the
     // file, and so never runs longer than the file is.

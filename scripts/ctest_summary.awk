@@ -43,6 +43,7 @@ BEGIN { max_lines = 150 }
     }
     if ($0 ~ /^[0-9]+% tests passed, /) { flush_output(); in_failure = 0; next }
     if ($0 ~ /^Total Test time \(real\) = /) { duration = $0; sub(/^[^=]*= */, "", duration); next }
+    if ($0 ~ /^ +Start +[0-9]+: /) next  # ctest announcing a test, interleaved with -j
     if (in_failure) {
         if ($0 ~ /^[ \t]*$/) { ++blanks; next }
         for (; blanks > 0; --blanks) output[++held] = ""

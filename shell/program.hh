@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,7 @@ struct FieldTable {
 
 struct ShellState {
     std::string Arguments;  // the command line after the program name, joined by blanks
+    std::filesystem::path StartDirectory;  // the working directory before the data directory was entered
     DisplayMode Display;    // AdapterName, ColourMode, RestartFlag and the colour scheme
     std::string VersionText = "3.1";
     std::string DateText;

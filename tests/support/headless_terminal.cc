@@ -11,6 +11,7 @@ void HeadlessTerminal::Present(const CellGrid& cells, const CursorState& cursor,
     presented_cursor = cursor;
     presented_border = border_colour;
     ++presents;
+    if (on_present) on_present(*this);
 }
 
 std::optional<InputEvent> HeadlessTerminal::ReadEvent(std::chrono::milliseconds wait)

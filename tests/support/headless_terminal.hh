@@ -32,6 +32,9 @@ public:
     // Called when a blocking wait finds the script empty, before giving up;
     // it may push more input (to answer what is on the screen at that moment).
     std::function<void(HeadlessTerminal&)> on_idle;
+    // Called after each presentation; it may push input (to answer a screen
+    // that no wait stops at, such as a step of an animation).
+    std::function<void(HeadlessTerminal&)> on_present;
 
     CellGrid presented{};
     CursorState presented_cursor{};

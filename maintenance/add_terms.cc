@@ -1,0 +1,219 @@
+#include "maintenance/add_terms.hh"
+
+#include <array>
+#include <span>
+#include <string>
+
+#include "base/codepage.hh"
+#include "dictionary/database_files.hh"
+#include "dictionary/entry_record.hh"
+#include "dictionary/letter_rules.hh"
+#include "screen/layout.hh"
+#include "shell/field_editor.hh"
+#include "shell/menu_selector.hh"
+#include "shell/title_line.hh"
+
+namespace wortfix {
+namespace {
+
+constexpr WindowSpec AddTermsWindow{
+    .top = 4, .left = 8, .height = 19, .width = 63, .frame = 11,
+    .attribute = ModeAttribute(0x17, 0x70), .shadow = 4, .explode = true};
+
+constexpr ModeColours FormColours{{7, 1}, {15, 7}};
+constexpr ModeColours HeadingColours{{15, 2}, {15, 7}};
+constexpr ModeColours StatusColours{{15, 2}, {15, 7}};
+constexpr ModeColours BlankFieldColours{{7, 1}, {0, 7}};
+constexpr ModeColours NewRecordColours{{31, 2}, {31, 2}};
+
+const Layout FormTexts{"Privat-Bibliothek erweitern", {
+    {5, 26, "╔═══════════════════════════╗"},
+    {6, 26, "║                           ║"},
+    {7, 26, "║                           ║"},
+    {8, 26, "╚═══════════════════════════╝"},
+    {9, 26, "                             "},
+    {10, 26, "                             "},
+    {11, 14, "╔═══════════════════╗  ╔═══════════════════════════╗"},
+    {12, 14, "║    Suchbegriff    ║  ║ Erläuterungen zum Begriff ║"},
+    {13, 14, "╟───────────────────╢  ╟───────────────────────────╢"},
+    {14, 14, "║                   ║  ║                           ║"},
+    {15, 14, "╚═══════════════════╝  ║                           ║"},
+    {16, 14, "                       ║                           ║"},
+    {17, 14, "                       ╚═══════════════════════════╝"},
+    {19, 14, "  ╔BIBLIOTHEK╦══BANK══╦═SATZ═╦══════BEGRIFF══════╗  "},
+    {20, 14, "  ║  Privat  ║        ║ ---- ║                   ║  "},
+    {21, 14, "  ╚══════════╩════════╩══════╩═══════════════════╝  "},
+}};
+
+const Layout HeadingTexts{"Privat-Bibliothek erweitern: Überschrift", {
+    {6, 27, "     Privat-Bibliothek     "},
+    {7, 27, "         erweitern         "},
+}};
+
+// The four cells of the status line, blank but for the library's name.
+const Layout StatusCells{"Privat-Bibliothek erweitern: Statuszeile", {
+    {20, 17, "  Privat  "},
+    {20, 28, "        "},
+    {20, 37, "      "},
+    {20, 44, "                   "},
+}};
+
+constexpr int StatusRow = 20;
+constexpr int BankColumn = 28;
+constexpr int RecordColumn = 38;
+constexpr int TermColumn = 44;
+
+struct FormField {
+    int row;
+    int start;
+    int end;
+};
+// The term, then the three lines of its explanation.
+constexpr std::array<FormField, 4> EntryFields{{{14, 15, 33}, {14, 38, 64}, {15, 38, 64}, {16, 38, 64}}};
+
+constexpr const char* FormMessage = " Daten eingeben!  ESC-Taste =MENÜ-Auswahl";
+constexpr const char* RefusalMessage = " Erstes Zeichen muss ein Buchstabe sein!";
+
+const std::array<std::string, 3> EntryMenu = {
+    Cp437("    Zurück  zur Eingabe    "),
+    Cp437("     Begriff speichern     "),
+    Cp437("       A B B R U C H       "),
+};
+const std::array<std::string, 2> StoredMenu = {
+    Cp437("    Nächste Eingabe    "),
+    Cp437("        E N D E        "),
+};
+
+enum class EntryChoice { StartAgain = 1, Store = 2, Abort = 3 };
+enum class StoredChoice { Next = 1, End = 2 };
+
+class AddTermsVisit {
+public:
+    explicit AddTermsVisit(Program& program)
+        : program_(program), screen_(program.TextScreen()), colour_(program.shell.ColourModeOn())
+    {
+    }
+
+    Feature Run()
+    {
+        program_.windows.OpenWindow(AddTermsWindow, colour_);
+        bool fresh_form = true;
+        for (;;) {
+            if (fresh_form) {
+                ShowMessage(program_, FormMessage);
+                DrawForm();
+            }
+            fresh_form = true;
+            EditEntry();
+            const EntryRecord entry = ReadEntry();
+            const char letter = DatabaseLetterOf(entry.term);
+            ShowTarget(entry, letter);
+
+            switch (static_cast<EntryChoice>(Choose(EntryMenu))) {
+            case EntryChoice::StartAgain: continue;
+            case EntryChoice::Abort: return Feature::MainMenu;
+            case EntryChoice::Store: break;
+            }
+            if (!IsDatabaseLetter(letter)) {
+                Refuse();
+                fresh_form = false;  // back to the typed text, to put it right
+                continue;
+            }
+            Store(entry, letter);
+            if (static_cast<StoredChoice>(Choose(StoredMenu)) == StoredChoice::End) return Feature::MainMenu;
+        }
+    }
+
+private:
+    void DrawForm()
+    {
+        SetModeColour(screen_, FormColours, colour_);
+        PrintTexts(screen_, FormTexts);
+        SetModeColour(screen_, HeadingColours, colour_);
+        PrintTexts(screen_, HeadingTexts);
+        SetModeColour(screen_, StatusColours, colour_);
+        PrintTexts(screen_, StatusCells);
+        SetModeColour(screen_, BlankFieldColours, colour_);
+        for (const FormField& field : EntryFields) {
+            screen_.Locate(field.row, field.start);
+            screen_.PrintText(std::string(static_cast<std::size_t>(field.end - field.start + 1), ' '));
+        }
+    }
+
+    void EditEntry()
+    {
+        FieldTable& form = program_.shell.Form;
+        form.FieldCount = static_cast<int>(EntryFields.size());
+        for (std::size_t i = 0; i < EntryFields.size(); ++i) {
+            form.FieldRow[i + 1] = EntryFields[i].row;
+            form.FieldStart[i + 1] = EntryFields[i].start;
+            form.FieldEnd[i + 1] = EntryFields[i].end;
+            form.FieldMode[i + 1] = "A";
+        }
+        form.EnterEnds = 0;
+        EditFields(program_);
+    }
+
+    // What stands in the fields, trailing blanks included.
+    EntryRecord ReadEntry() const
+    {
+        std::array<std::string, 4> texts;
+        for (std::size_t i = 0; i < EntryFields.size(); ++i) {
+            const FormField& field = EntryFields[i];
+            for (int column = field.start; column <= field.end; ++column)
+                texts[i] += static_cast<char>(screen_.CharAt(field.row, column));
+        }
+        return {texts[0], texts[1], texts[2], texts[3]};
+    }
+
+    void ShowTarget(const EntryRecord& entry, char letter)
+    {
+        SetModeColour(screen_, StatusColours, colour_);
+        screen_.Locate(StatusRow, BankColumn);
+        screen_.PrintField("\\      \\", IsDatabaseLetter(letter) ? std::string("WORTFIX") + letter : "");
+        screen_.Locate(StatusRow, TermColumn);
+        screen_.PrintField("\\                 \\", UpperCase(entry.term));
+    }
+
+    int Choose(std::span<const std::string> entries)
+    {
+        MenuTable& menu = program_.shell.Menu;
+        for (std::size_t i = 0; i < entries.size(); ++i) menu.MenuItems[i + 1] = entries[i];
+        menu.MenuCount = static_cast<int>(entries.size());
+        menu.MenuColumn = 0;
+        MenuSelect(program_);
+        return menu.MenuChoice;
+    }
+
+    void Refuse()
+    {
+        ShowMessage(program_, RefusalMessage);
+        program_.console.Tone(600, 1);
+        program_.console.Tone(800, 1);
+    }
+
+    void Store(const EntryRecord& entry, char letter)
+    {
+        DatabaseFiles& files = program_.files;
+        files.CloseAllFiles();
+        if (!files.OpenDatabase(letter)) return;  // IsDatabaseLetter(letter) was checked
+        const RecordNumber stored = files.AppendPrivateEntry(entry);
+        files.CloseAllFiles();
+
+        // The number the entry received, blinking in the SATZ cell (five
+        // digits from one column further left once there are that many).
+        SetModeColour(screen_, NewRecordColours, colour_);
+        screen_.Locate(StatusRow, stored > 9999 ? RecordColumn - 1 : RecordColumn);
+        screen_.PrintField(stored > 9999 ? "#####" : "####", stored);
+    }
+
+    Program& program_;
+    Screen& screen_;
+    bool colour_;
+};
+
+}  // namespace
+
+Feature AddTerms(Program& program) { return AddTermsVisit(program).Run(); }
+
+}  // namespace wortfix

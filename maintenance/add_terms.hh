@@ -1,0 +1,17 @@
+// Adding terms to the private library: the entry form in its window, the
+// store-or-start-again menus and the append to the database of the term's
+// letter.
+#pragma once
+
+#include "shell/feature.hh"
+#include "shell/program.hh"
+
+namespace wortfix {
+
+// One visit of any number of passes in one window, which it leaves open for
+// the main menu. A term that names no database (its first character is not
+// a letter A-Z, Ä, Ö or Ü) is refused when it is to be stored: the form comes
+// back with the typed text and nothing is written.
+Feature AddTerms(Program& program);
+
+}  // namespace wortfix

@@ -1,0 +1,182 @@
+#include "maintenance/demo_browser.hh"
+
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "dictionary/database_files.hh"
+#include "dictionary/letter_rules.hh"
+#include "screen/layout.hh"
+#include "shell/key_input.hh"
+#include "shell/title_line.hh"
+
+namespace wortfix {
+namespace {
+
+constexpr WindowSpec DemoWindow{
+    .top = 4, .left = 4, .height = 19, .width = 72, .frame = 11,
+    .attribute = ModeAttribute(0x17, 0x70), .shadow = 4, .explode = true};
+
+constexpr ModeColours FrameColours{{7, 1}, {15, 7}};
+constexpr ModeColours HeadingColours{{15, 2}, {0, 7}};
+constexpr ModeColours EndKeyColours{{4, 11}, {15, 7}};
+constexpr ModeColours ValueColours{{15, 2}, {0, 7}};
+constexpr ModeColours TermColumnColours{{14, 11}, {0, 7}};
+
+const Layout DemoFrameTexts{"Demoanzeige", {
+    {5, 7, "╔═════════════════════════════════════════════════════════════════╗"},
+    {6, 7, "║                                                                 ║"},
+    {7, 7, "╚═════════════════════╤═════════════════════╤═════════════════════╝"},
+    {8, 7, "                      │                     │                    "},
+    {9, 7, "     ╔═══BANK═══╗     │                     │  ╔══════════════╗"},
+    {10, 7, "     ║          ║     │                     │  ║ F1 = E N D E ║"},
+    {11, 7, "     ╚══════════╝     │                     │  ╚══════════════╝"},
+    {12, 7, "                      │                     │  "},
+    {13, 7, "  ╔═NR═╗    ╔═CODE═╗  │                     │  "},
+    {14, 7, "  ║ ## ║    ║ #### ║  │                     │  "},
+    {15, 7, "  ╚════╝    ╚══════╝  │                     │  "},
+    {16, 7, "                      │                     │  "},
+    {17, 7, "     ╔DATENSATZ╗      │                     │  "},
+    {18, 7, "     ║ ####### ║      │                     │  "},
+    {19, 7, "     ╚═════════╝      │                     │  "},
+    {20, 7, "                      └─────────────────────┘  "},
+}};
+
+const Layout DemoHeadingTexts{"Demoanzeige: Überschrift", {
+    {6, 8, " Demonstration der gespeicherten Begriffe aus der Stammdatenbank "},
+}};
+
+const Layout DemoEndKeyTexts{"Demoanzeige: F1-Taste", {{10, 55, " F1 = E N D E "}}};
+
+const Layout DemoEndBox{"Demoanzeige: Ende", {
+    {7, 24, " ╔═══════════════════════════╗ "},
+    {8, 24, " ║  *** ENDE DATENBANK ***   ║ "},
+    {9, 24, " ╠═══════════════════════════╣ "},
+    {10, 24, " ║Mit beliebiger Taste wieder║ "},
+    {11, 24, " ║   zurück zum Hauptmenü    ║ "},
+    {12, 24, " ╠═══════════════════════════╣ "},
+    {13, 24, " ║   Bitte Taste drücken!    ║ "},
+    {14, 24, " ╚═══════════════════════════╝ "},
+}};
+
+constexpr int TermColumnRows = 12;
+constexpr int TermColumnTop = 8;
+constexpr int TermColumnLeft = 30;
+
+class DemoRun {
+public:
+    DemoRun(Program& program, std::chrono::milliseconds pause)
+        : program_(program), screen_(program.TextScreen()), colour_(program.shell.ColourModeOn()), pause_(pause)
+    {
+    }
+
+    Feature Run()
+    {
+        program_.windows.OpenWindow(DemoWindow, colour_);
+        SetModeColour(screen_, FrameColours, colour_);
+        PrintTexts(screen_, DemoFrameTexts);
+        SetModeColour(screen_, HeadingColours, colour_);
+        PrintTexts(screen_, DemoHeadingTexts);
+        SetModeColour(screen_, EndKeyColours, colour_);
+        PrintTexts(screen_, DemoEndKeyTexts);
+        ShowMessage(program_, " Demoanzeige!    F1-Taste  = ENDE !!!  ");
+
+        DatabaseFiles& files = program_.files;
+        long long counter = 100;
+        for (std::size_t bank = 1; bank <= DatabaseLetters.size(); ++bank) {
+            const char letter = DatabaseLetters[bank - 1];
+            files.CloseAllFiles();
+            if (!files.OpenDatabase(letter)) continue;
+            const RecordNumber count = files.RecordCount();
+            for (RecordNumber record = FirstDataRecord; record <= count; ++record) {
+                files.ReadRecord(record);
+                ++counter;
+                if (EndKeyPending()) return Stop();
+                ShowValues(letter, static_cast<int>(bank), record, counter);
+                ShowTermColumn(record);
+                program_.console.Flush();
+                std::this_thread::sleep_for(pause_);
+                if (EndKeyPending()) return Stop();
+            }
+            files.CloseAllFiles();
+            counter += 100;
+        }
+
+        program_.console.Tone(800, 2);
+        program_.console.Tone(1000, 2);
+        ShowMessage(program_, " Bitte beliebige Taste drücken !!!");
+        const ColourScheme& colours = program_.shell.Colours();
+        screen_.SetColour(colours.alertFg, colours.alertBg);
+        PrintTexts(screen_, DemoEndBox);
+        WaitKey(program_);
+        files.CloseAllFiles();
+        return Feature::MainMenu;
+    }
+
+private:
+    // Takes the keys that are pending, up to and including an F1; keys
+    // after an F1 stay for the main menu.
+    bool EndKeyPending()
+    {
+        InputQueue& input = program_.input;
+        for (;;) {
+            if (!input.HasKey() && !input.Pump(std::chrono::milliseconds{0})) return false;
+            const KeyCode key = input.PopKey();
+            if (key.empty()) continue;  // a mouse report
+            program_.shell.LastKey = key;
+            if (key == Keys::F(1)) return true;
+        }
+    }
+
+    Feature Stop()
+    {
+        program_.files.CloseAllFiles();
+        return Feature::MainMenu;
+    }
+
+    void ShowValues(char letter, int bank, RecordNumber record, long long counter)
+    {
+        SetModeColour(screen_, ValueColours, colour_);
+        screen_.Locate(10, 13);
+        screen_.PrintText(std::string(" WORTFIX") + letter + " ");
+        screen_.Locate(14, 10);
+        screen_.PrintField(" ## ", bank);
+        screen_.Locate(14, 20);
+        screen_.PrintField(" #### ", record);
+        screen_.Locate(18, 13);
+        screen_.PrintField(" ####### ", counter);
+    }
+
+    // The term of `first` and of the eleven records after it; records beyond
+    // the end of the file read as zero bytes and show blank.
+    void ShowTermColumn(RecordNumber first)
+    {
+        SetModeColour(screen_, TermColumnColours, colour_);
+        for (int k = 0; k < TermColumnRows; ++k) {
+            screen_.Locate(TermColumnTop + k, TermColumnLeft);
+            screen_.PrintField(" \\                 \\ ", program_.files.ReadRecord(first + k).term);
+        }
+    }
+
+    Program& program_;
+    Screen& screen_;
+    bool colour_;
+    std::chrono::milliseconds pause_;
+};
+
+}  // namespace
+
+std::chrono::milliseconds DemoPauseSetting(const char* text)
+{
+    if (text == nullptr || *text == '\0') return DefaultDemoPause;
+    char* end = nullptr;
+    const long value = std::strtol(text, &end, 10);
+    if (*end != '\0' || value < 0 || value > 10000) return DefaultDemoPause;
+    return std::chrono::milliseconds(value);
+}
+
+Feature DemoBrowser(Program& program) { return RunDemo(program, DemoPauseSetting(std::getenv("WORTFIX_DEMO_PAUSE"))); }
+
+Feature RunDemo(Program& program, std::chrono::milliseconds pause) { return DemoRun(program, pause).Run(); }
+
+}  // namespace wortfix

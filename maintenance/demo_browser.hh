@@ -1,0 +1,25 @@
+// The demonstration browser: an unattended run through every record from 101
+// on of all 26 databases, one step per record, until F1 or the end.
+#pragma once
+
+#include <chrono>
+
+#include "shell/feature.hh"
+#include "shell/program.hh"
+
+namespace wortfix {
+
+// The pause after each step when WORTFIX_DEMO_PAUSE does not set one.
+inline constexpr std::chrono::milliseconds DefaultDemoPause{150};
+
+// WORTFIX_DEMO_PAUSE as milliseconds, 0 to 10000; the default for anything else.
+std::chrono::milliseconds DemoPauseSetting(const char* text);
+
+// The run with the pause of WORTFIX_DEMO_PAUSE.
+Feature DemoBrowser(Program& program);
+// Each step is drawn, presented once, then held for `pause`; the keyboard is
+// looked at before a step is drawn and after its pause, and only F1 counts.
+// Leaves its window open for the main menu.
+Feature RunDemo(Program& program, std::chrono::milliseconds pause);
+
+}  // namespace wortfix
