@@ -1,19 +1,53 @@
 // Writing a file so that it is either wholly old or wholly new, even across a
-// crash: a temporary file in the same directory, synced, renamed into place.
+// crash: a temporary file in the same directory, synced, renamed into place;
+// and the removal of temporaries that a killed writer left behind.
 #pragma once
 
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 namespace wortfix {
 
 enum class Existing { Replace, Keep };
 
-// Throws FileError; a failure leaves the old file and no temporary file.
-// With Existing::Keep a file already at path stays as it is and the result
-// is false.
+// A new file for path, written in pieces under the hidden name
+// "." + filename + ".XXXXXX" beside it and put in place by Commit. The
+// temporary is locked while its writer lives, so that
+// RemoveStaleTemporaries can tell it from one whose writer was killed.
+// Throws FileError; a failure, or an AtomicFile dropped before Commit,
+// leaves the old file and no temporary file.
+class AtomicFile {
+public:
+    explicit AtomicFile(const std::filesystem::path& path);
+    ~AtomicFile();
+    AtomicFile(const AtomicFile&) = delete;
+    AtomicFile& operator=(const AtomicFile&) = delete;
+
+    void Write(std::string_view bytes);
+    // Syncs the file and renames it to path. With Existing::Keep a file
+    // already at path stays as it is and the result is false.
+    bool Commit(Existing existing = Existing::Replace);
+
+private:
+    void Discard();
+    [[noreturn]] void Fail(int error);
+
+    std::filesystem::path path_;
+    std::string name_;
+    std::string temporary_;
+    int fd_ = -1;
+    long long written_ = 0;
+};
+
+// The whole file at once, as AtomicFile writes it.
 bool WriteFileAtomically(const std::filesystem::path& path, std::string_view contents,
                          Existing existing = Existing::Replace);
+
+// Removes the temporaries of path that no writer holds any more (their
+// writer was killed before its rename), and only those: regular files named
+// "." + filename + ".XXXXXX" in path's directory. Returns how many.
+int RemoveStaleTemporaries(const std::filesystem::path& path);
 
 // Makes the files created or renamed in directory durable. Returns 0 or the
 // errno of the failure, for the caller to report with its own place.

@@ -5,16 +5,23 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cassert>
 #include <cerrno>
+#include <cstring>
 #include <limits>
 #include <optional>
 
-#include "dictionary/atomic_file.hh"
 #include "base/file_error.hh"
+#include "dictionary/atomic_file.hh"
+#include "dictionary/write_calls.hh"
 
 namespace wortfix {
 namespace {
+
+// A name that changes under every attempt (created, removed, replaced again
+// and again by someone else) ends the open or the update after this many.
+constexpr int Attempts = 100;
 
 // The byte offset of record n, or nothing when n is below 1 or the record
 // would end beyond the largest file offset.
@@ -44,7 +51,65 @@ private:
     int fd_;
 };
 
+bool IsWriteRefusal(int error) { return error == EACCES || error == EROFS || error == EPERM; }
+
+// The error number by which a name that is no regular file is refused.
+int RefusalOf(mode_t mode)
+{
+    if (S_ISLNK(mode)) return ELOOP;
+    if (S_ISDIR(mode)) return EISDIR;
+    return EINVAL;  // FIFO, device, socket
+}
+
+// Reads size bytes at offset into data; fewer only at the end of the file.
+std::size_t ReadAt(int fd, char* data, std::size_t size, std::int64_t offset, const std::string& name,
+                   const char* place)
+{
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t got =
+            ::pread(fd, data + done, size - done, static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            throw FileError(errno, name, place);
+        }
+        if (got == 0) break;
+        done += static_cast<std::size_t>(got);
+    }
+    return done;
+}
+
+// Best effort after a failed write: the bytes it covered back as they were
+// and the file back to its length. The failure is reported either way.
+void Restore(int fd, std::int64_t offset, const std::string& previous, std::int64_t length)
+{
+    auto& calls = RecordLayerWriteCalls();
+    for (std::size_t done = 0; done < previous.size();) {
+        const ssize_t put = calls.pwrite(fd, previous.data() + done, previous.size() - done,
+                                         static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
+        if (put <= 0) {
+            if (put < 0 && errno == EINTR) continue;
+            break;
+        }
+        done += static_cast<std::size_t>(put);
+    }
+    struct stat status {};
+    if (::fstat(fd, &status) == 0 && status.st_size > length) (void)::ftruncate(fd, static_cast<off_t>(length));
+    (void)calls.fdatasync(fd);
+}
+
 }  // namespace
+
+std::string NonRegularKind(const std::filesystem::path& path)
+{
+    struct stat named {};
+    if (::lstat(path.c_str(), &named) != 0 || S_ISREG(named.st_mode)) return {};
+    if (S_ISLNK(named.st_mode)) return "eine symbolische Verknüpfung";
+    if (S_ISDIR(named.st_mode)) return "ein Verzeichnis";
+    if (S_ISFIFO(named.st_mode)) return "ein FIFO";
+    if (S_ISSOCK(named.st_mode)) return "ein Socket";
+    return "ein Gerät";
+}
 
 RecordFile::~RecordFile() { Close(); }
 
@@ -59,42 +124,94 @@ void RecordFile::Open(const std::filesystem::path& path, std::size_t record_leng
     std::error_code error;
     path_ = std::filesystem::absolute(path, error);
     if (error) throw FileError(error.value(), name_, place);
-    OpenDescriptor(place);
+    creates_ = true;
+    OpenName(place);
 }
 
-void RecordFile::OpenDescriptor(const char* place)
+bool RecordFile::OpenIfExists(const std::filesystem::path& path, std::size_t record_length, std::string name,
+                              const char* place)
 {
-    // O_NONBLOCK keeps a FIFO planted under the name from blocking the open;
-    // it means nothing for the regular file that is accepted below.
-    constexpr int common = O_CREAT | O_CLOEXEC | O_NONBLOCK;
+    assert(!IsOpen() && "a record file is never opened twice");
+    assert(record_length > 0);
+    length_ = record_length;
+    access_ = Access::ReadOnly;
+    name_ = std::move(name);
+    std::error_code error;
+    path_ = std::filesystem::absolute(path, error);
+    if (error) throw FileError(error.value(), name_, place);
+    creates_ = false;
+    OpenName(place);
+    if (absent_) Close();
+    return IsOpen();
+}
+
+void RecordFile::OpenName(const char* place)
+{
+    // O_NONBLOCK and O_NOCTTY matter only if the name changes into a FIFO or
+    // a terminal between the check and the open; the file found is refused
+    // then. For the regular file that is accepted they mean nothing.
+    constexpr int common = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
     write_refusal_ = 0;
-    struct stat before {};
-    const bool missing = ::stat(path_.c_str(), &before) != 0 && errno == ENOENT;
-    int fd = -1;
-    if (access_ == Access::ReadWrite) {
-        fd = ::open(path_.c_str(), O_RDWR | common, 0666);
-        if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
-            write_refusal_ = errno;
-            fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-            if (fd < 0) throw FileError(write_refusal_, name_, place);
+    absent_ = false;
+    created_ = false;
+    for (int attempt = 0; attempt < Attempts; ++attempt) {
+        struct stat named {};
+        if (::lstat(path_.c_str(), &named) != 0) {
+            if (errno != ENOENT) throw FileError(errno, name_, place);
+            if (!creates_) {
+                absent_ = true;
+                open_ = true;
+                return;
+            }
+            // Created here and nowhere else: O_EXCL never follows a link.
+            const int flags = (access_ == Access::ReadWrite ? O_RDWR : O_RDONLY) | O_CREAT | O_EXCL | common;
+            const int fd = ::open(path_.c_str(), flags, 0666);
+            if (fd < 0) {
+                if (errno == EEXIST) continue;  // someone else created it meanwhile
+                if (!IsWriteRefusal(errno)) throw FileError(errno, name_, place);
+                write_refusal_ = errno;
+                absent_ = true;
+                open_ = true;
+                return;
+            }
+            if (const int failure = SyncDirectory(path_.parent_path())) {
+                ::close(fd);
+                throw FileError(failure, name_, place);
+            }
+            fd_ = fd;
+            created_ = true;
+            open_ = true;
+            return;
         }
-    } else {
-        fd = ::open(path_.c_str(), O_RDONLY | common, 0666);
+        if (!S_ISREG(named.st_mode)) throw FileError(RefusalOf(named.st_mode), name_, place);
+
+        int fd = -1;
+        if (access_ == Access::ReadWrite) {
+            fd = ::open(path_.c_str(), O_RDWR | common);
+            if (fd < 0 && IsWriteRefusal(errno)) {
+                write_refusal_ = errno;
+                fd = ::open(path_.c_str(), O_RDONLY | common);
+            }
+        } else {
+            fd = ::open(path_.c_str(), O_RDONLY | common);
+        }
+        if (fd < 0) {
+            if (errno == ENOENT) continue;  // removed meanwhile
+            throw FileError(errno, name_, place);  // ELOOP: it became a link
+        }
+        struct stat status {};
+        int refusal = 0;
+        if (::fstat(fd, &status) != 0) refusal = errno;
+        else if (!S_ISREG(status.st_mode)) refusal = RefusalOf(status.st_mode);
+        if (refusal != 0) {
+            ::close(fd);
+            throw FileError(refusal, name_, place);
+        }
+        fd_ = fd;
+        open_ = true;
+        return;
     }
-    if (fd < 0) throw FileError(errno, name_, place);
-    struct stat status {};
-    int refusal = 0;
-    if (::fstat(fd, &status) != 0) refusal = errno;
-    else if (S_ISDIR(status.st_mode)) refusal = EISDIR;
-    else if (!S_ISREG(status.st_mode)) refusal = EINVAL;
-    // A file that the open created survives a crash only once its directory
-    // is synced, and the records synced into it later with it.
-    if (refusal == 0 && missing) refusal = SyncDirectory(path_.parent_path());
-    if (refusal != 0) {
-        ::close(fd);
-        throw FileError(refusal, name_, place);
-    }
-    fd_ = fd;
+    throw FileError(EBUSY, name_, place);
 }
 
 void RecordFile::Close()
@@ -102,34 +219,52 @@ void RecordFile::Close()
     // Every write has been synced, so a failing close loses nothing.
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
+    open_ = false;
+    absent_ = false;
+}
+
+std::int64_t RecordFile::ByteLength() const
+{
+    assert(IsOpen());
+    if (absent_) return 0;
+    struct stat status {};
+    if (::fstat(fd_, &status) != 0) throw FileError(errno, name_, "RecordCount");
+    return static_cast<std::int64_t>(status.st_size);
 }
 
 RecordNumber RecordFile::RecordCount() const
 {
-    assert(IsOpen());
-    struct stat status {};
-    if (::fstat(fd_, &status) != 0) throw FileError(errno, name_, "RecordCount");
-    return static_cast<RecordNumber>(status.st_size / static_cast<off_t>(length_));
+    return static_cast<RecordNumber>(ByteLength() / static_cast<std::int64_t>(length_));
 }
 
 std::string RecordFile::Read(RecordNumber n) const
 {
-    assert(IsOpen());
     std::string record(length_, '\0');
-    const auto offset = OffsetOf(n, length_);
-    if (!offset) return record;
-    std::size_t done = 0;
-    while (done < length_) {
-        const ssize_t got = ::pread(fd_, record.data() + done, length_ - done,
-                                    static_cast<off_t>(*offset + static_cast<std::int64_t>(done)));
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            throw FileError(errno, name_, "ReadRecord");
-        }
-        if (got == 0) return std::string(length_, '\0');  // the end of the file cuts this record
-        done += static_cast<std::size_t>(got);
-    }
+    ReadRecords(n, std::span<char>(record.data(), record.size()));
     return record;
+}
+
+void RecordFile::ReadRecords(RecordNumber first, std::span<char> buffer) const
+{
+    assert(IsOpen());
+    assert(buffer.size() % length_ == 0);
+    std::memset(buffer.data(), 0, buffer.size());
+    if (absent_ || buffer.empty()) return;
+    // Records below 1 stay zero and touch no file.
+    std::size_t skip = 0;
+    if (first < 1) {
+        const RecordNumber below = 1 - first;
+        const RecordNumber records = static_cast<RecordNumber>(buffer.size() / length_);
+        if (below >= records) return;
+        skip = static_cast<std::size_t>(below) * length_;
+        first = 1;
+    }
+    const auto offset = OffsetOf(first, length_);
+    if (!offset) return;
+    const std::size_t got = ReadAt(fd_, buffer.data() + skip, buffer.size() - skip, *offset, name_, "ReadRecord");
+    // A record the end of the file cuts is no record.
+    const std::size_t whole = got - got % length_;
+    std::memset(buffer.data() + skip + whole, 0, got - whole);
 }
 
 void RecordFile::CheckWritable(const char* place) const
@@ -140,13 +275,14 @@ void RecordFile::CheckWritable(const char* place) const
 }
 
 // True when the name no longer leads to the open file: the data was rebuilt
-// (a new file renamed over the old one) or the file was removed.
+// (a new file renamed over the old one), or the file was removed or replaced
+// by anything else.
 bool RecordFile::Replaced(const char* place) const
 {
     struct stat open_file {};
     struct stat named {};
     if (::fstat(fd_, &open_file) != 0) throw FileError(errno, name_, place);
-    if (::stat(path_.c_str(), &named) != 0) {
+    if (::lstat(path_.c_str(), &named) != 0) {
         if (errno == ENOENT) return true;
         throw FileError(errno, name_, place);
     }
@@ -155,19 +291,30 @@ bool RecordFile::Replaced(const char* place) const
 
 void RecordFile::WriteAt(std::int64_t offset, std::string_view bytes, const char* place)
 {
+    auto& calls = RecordLayerWriteCalls();
+    const std::int64_t length = ByteLength();
+    std::string previous;
+    if (offset < length) {
+        previous.resize(static_cast<std::size_t>(std::min<std::int64_t>(length - offset, static_cast<std::int64_t>(bytes.size()))));
+        previous.resize(ReadAt(fd_, previous.data(), previous.size(), offset, name_, place));
+    }
+    const auto fail = [&](int error) {
+        Restore(fd_, offset, previous, length);
+        throw FileError(error, name_, place);
+    };
     std::size_t done = 0;
     while (done < bytes.size()) {
-        const ssize_t put = ::pwrite(fd_, bytes.data() + done, bytes.size() - done,
-                                     static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
+        const ssize_t put = calls.pwrite(fd_, bytes.data() + done, bytes.size() - done,
+                                         static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
         if (put < 0) {
             if (errno == EINTR) continue;
-            throw FileError(errno, name_, place);
+            fail(errno);
         }
-        if (put == 0) throw FileError(EIO, name_, place);
+        if (put == 0) fail(EIO);
         done += static_cast<std::size_t>(put);
     }
-    while (::fdatasync(fd_) != 0) {
-        if (errno != EINTR) throw FileError(errno, name_, place);
+    while (calls.fdatasync(fd_) != 0) {
+        if (errno != EINTR) fail(errno);
     }
 }
 
@@ -198,31 +345,54 @@ RecordNumber RecordFile::Append(std::string_view bytes)
 
 void RecordFile::Update(const std::function<void(LockedRecords&)>& update, const char* place)
 {
+    Locked(update, true, place);
+}
+
+void RecordFile::ReadLocked(const std::function<void(const LockedRecords&)>& read, const char* place)
+{
+    Locked([&](LockedRecords& records) { read(records); }, false, place);
+}
+
+void RecordFile::Locked(const std::function<void(LockedRecords&)>& run, bool writing, const char* place)
+{
     assert(IsOpen());
-    CheckWritable(place);
-    for (;;) {
+    for (int attempt = 0; attempt < Attempts; ++attempt) {
+        if (writing) CheckWritable(place);
+        if (absent_) {
+            // Nothing to lock: the file was missing and could not be created.
+            LockedRecords records(*this, place);
+            run(records);
+            return;
+        }
         {
             ExclusiveLock lock(fd_, name_, place);
             if (!Replaced(place)) {
                 LockedRecords records(*this, place);
-                update(records);
+                run(records);
                 return;
             }
         }
-        // The update belongs to the file that now has the name.
-        Close();
-        OpenDescriptor(place);
-        CheckWritable(place);
+        // The run belongs to the file that now has the name.
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+        OpenName(place);
     }
+    throw FileError(EBUSY, name_, place);
 }
 
 RecordNumber LockedRecords::RecordCount() const { return file_.RecordCount(); }
 
 std::string LockedRecords::Read(RecordNumber n) const { return file_.Read(n); }
 
+void LockedRecords::ReadRecords(RecordNumber first, std::span<char> buffer) const
+{
+    file_.ReadRecords(first, buffer);
+}
+
 void LockedRecords::Write(RecordNumber n, std::string_view bytes)
 {
     assert(bytes.size() == file_.length_);
+    file_.CheckWritable(place_);
     const auto offset = OffsetOf(n, file_.length_);
     if (!offset) throw FileError(n < 1 ? EINVAL : EFBIG, file_.name_, place_);
     file_.WriteAt(*offset, bytes, place_);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,7 @@ class LockedRecords {
 public:
     RecordNumber RecordCount() const;
     std::string Read(RecordNumber n) const;
+    void ReadRecords(RecordNumber first, std::span<char> buffer) const;
     void Write(RecordNumber n, std::string_view bytes);
 
 private:
@@ -33,7 +35,10 @@ private:
 };
 
 // Every failure of the file system throws FileError naming the file and the
-// operation; nothing is reported as done that is not on disk.
+// operation; nothing is reported as done that is not on disk. A name is never
+// followed through a symbolic link, and only a regular file is opened: a
+// link, FIFO, device, socket or directory under the name is refused without
+// being opened for reading or writing, so nothing blocks on it.
 class RecordFile {
 public:
     enum class Access { ReadWrite, ReadOnly };
@@ -43,23 +48,37 @@ public:
     RecordFile(const RecordFile&) = delete;
     RecordFile& operator=(const RecordFile&) = delete;
 
-    // Opens path, creating it empty when it is missing (and syncing its
-    // directory, so that the new file survives a crash); name is the file as
-    // error reports show it, place the operation they name for the open. A
-    // file that refuses writing is still opened for reading; writing to it
-    // then fails with the reason of the refusal.
+    // Opens path; name is the file as error reports show it, place the
+    // operation they name for the open. A missing file is created empty in
+    // its directory (and the directory synced, so that the new file survives
+    // a crash). A file that refuses writing is still opened for reading, and
+    // a missing file that its directory refuses to create reads as empty;
+    // writing then fails with the reason of the refusal.
     void Open(const std::filesystem::path& path, std::size_t record_length, Access access,
               std::string name, const char* place);
-    bool IsOpen() const { return fd_ >= 0; }
+    // Opens path for reading only when it exists; false, and nothing
+    // created, when it does not.
+    [[nodiscard]] bool OpenIfExists(const std::filesystem::path& path, std::size_t record_length, std::string name,
+                                    const char* place);
+    bool IsOpen() const { return open_; }
     void Close();
     const std::string& Name() const { return name_; }
+    const std::filesystem::path& Path() const { return path_; }
+    // The last open created the file.
+    bool Created() const { return created_; }
 
     // Whole records only: a partial tail does not count.
     RecordNumber RecordCount() const;
+    // The file's length in bytes, a partial tail included.
+    std::int64_t ByteLength() const;
     // Record n, or record_length zero bytes for n < 1 and for every record
     // that the file does not hold whole; a record below 1 touches no file.
     std::string Read(RecordNumber n) const;
-    // bytes must be one record long; n beyond the end extends the file.
+    // Records first, first + 1, ... into buffer (a whole number of records
+    // long), with the same zero records as Read; one read for all of them.
+    void ReadRecords(RecordNumber first, std::span<char> buffer) const;
+    // bytes must be one record long; n beyond the end extends the file. A
+    // write that fails leaves the file as it was, as far as the disk lets it.
     void Write(RecordNumber n, std::string_view bytes);
     // Writes bytes as record RecordCount() + 1, over a partial tail if there
     // is one, and returns its number. Counting and writing happen under one
@@ -69,20 +88,33 @@ public:
     // file replaced since it was opened (rebuilt, renamed over) is opened
     // anew first, so that what update reads and writes is the current file.
     void Update(const std::function<void(LockedRecords&)>& update, const char* place);
+    // The same lock and the same check for a reader that must see the file
+    // unchanged while read runs; needs no write access.
+    void ReadLocked(const std::function<void(const LockedRecords&)>& read, const char* place);
 
 private:
     friend class LockedRecords;
-    void OpenDescriptor(const char* place);
+    void OpenName(const char* place);
     void CheckWritable(const char* place) const;
     bool Replaced(const char* place) const;
     void WriteAt(std::int64_t offset, std::string_view bytes, const char* place);
+    void Locked(const std::function<void(LockedRecords&)>& run, bool writing, const char* place);
 
     int fd_ = -1;
+    bool open_ = false;
+    bool absent_ = false;   // missing, and its directory refused to create it
+    bool created_ = false;
+    bool creates_ = true;   // a missing file is created (Open), or reads as absent
     std::size_t length_ = 0;
     Access access_ = Access::ReadOnly;
     std::filesystem::path path_;
     std::string name_;
-    int write_refusal_ = 0;  // errno of the refused read-write open, 0 when writable
+    int write_refusal_ = 0;  // errno of the refused write access, 0 when writable
 };
+
+// What stands under path when it is no regular file, in words for a report:
+// "eine symbolische Verknüpfung", "ein Verzeichnis", "ein FIFO", "ein Gerät",
+// "ein Socket"; empty for a regular file and for a missing name.
+std::string NonRegularKind(const std::filesystem::path& path);
 
 }  // namespace wortfix

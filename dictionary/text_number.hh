@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace wortfix {
@@ -15,5 +16,10 @@ inline constexpr std::int64_t TextNumberLimit = 999'999'999;
 // Skips leading blanks, tabs and line feeds, takes an optional sign and the
 // digits after it; the first other byte ends the number. No digits give 0.
 std::int64_t TextNumber(std::string_view text);
+
+// The number when text holds nothing else: what TextNumber reads, with at
+// least one digit and only blanks after it. Nothing for a blank field, NUL
+// bytes, letters, or digits followed by anything but blanks.
+std::optional<std::int64_t> WholeTextNumber(std::string_view text);
 
 }  // namespace wortfix

@@ -8,6 +8,7 @@
 #include "dictionary/database_files.hh"
 #include "dictionary/letter_rules.hh"
 #include "base/codepage.hh"
+#include "dictionary/atomic_file.hh"
 #include "temporary_directory.hh"
 #include "tools/wortfix-db/database_dump.hh"
 
@@ -138,6 +139,71 @@ TEST_F(DatabaseBuilderTest, RefusesToGuessThePrivateLibraryBehindADamagedHeader)
             names.push_back(entry.path().filename().string());
         EXPECT_EQ(names, std::vector<std::string>{"WORTFIXQ.DBS"}) << "nothing is written, nothing left behind";
     }
+}
+
+// A database of 100 records or more must name its private start, 101 to the
+// end + 1: a header that reads as 0 made the rebuild keep the whole old file
+// as private entries, and one beyond the end dropped them.
+TEST_F(DatabaseBuilderTest, RefusesADatabaseWhoseHeaderIsNoPrivateStartAndWritesNothing)
+{
+    Build(SmallSource, directory.path());
+    ASSERT_TRUE(files.OpenDatabase('H'));
+    for (const char* term : {"Hobby", "Heim", "Hut"}) files.AppendRecord({term, "privat", "", ""});
+    const RecordNumber count = files.RecordCount();
+    files.CloseAllFiles();
+    const std::string built = ReadBytes(directory / "WORTFIXH.DBS");
+
+    const struct {
+        const char* damage;
+        std::string header;
+    } cases[] = {
+        {"NUL bytes", std::string(100, '\0')},
+        {"letters", RecordBytes("abc")},
+        {"blanks", RecordBytes("")},
+        {"a number with a tail", RecordBytes("109abc")},
+        {"ten beyond the end", RecordBytes(std::to_string(count + 10))},
+        {"inside the reserved part", RecordBytes("100")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.damage);
+        std::string damaged = built;
+        damaged.replace((HeaderRecord - 1) * 100, 100, c.header);
+        WriteBytes(directory / "WORTFIXH.DBS", damaged);
+        const std::string other = ReadBytes(directory / "WORTFIXA.DBS");
+
+        const BuildSummary summary = Build(SmallSource, directory.path());
+        ASSERT_EQ(summary.problems.size(), 1u);
+        EXPECT_NE(summary.problems[0].find("WORTFIXH.DBS: Satz 27"), std::string::npos) << summary.problems[0];
+        EXPECT_EQ(ReadBytes(directory / "WORTFIXH.DBS"), damaged) << "nothing written";
+        EXPECT_EQ(ReadBytes(directory / "WORTFIXA.DBS"), other);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(directory.path()), {}), 26) << "no temporaries";
+    }
+}
+
+// What a build killed before its rename leaves: temporaries that nobody
+// holds. Those of a writer still at work, and names of any other pattern or
+// directory, stay.
+TEST_F(DatabaseBuilderTest, ABuildRemovesTheTemporariesOfKilledBuildsAndOnlyThose)
+{
+    Build(SmallSource, directory.path());
+    const std::vector<std::string> stale = {".WORTFIXA.DBS.a1B2c3", ".WORTFIXZ.DBS.zzzzzz", ".WORTFIXH.DBS.000000"};
+    const std::vector<std::string> kept = {".WORTFIXA.DBS.abc", ".WORTFIXA.DBS.abcdefg", ".WORTFIX0.DBS.a1B2c3",
+                                           ".notes.a1B2c3", "WORTFIXA.DBS.a1B2c3", ".WORTFIXA.DBS.ab-cd!"};
+    for (const auto& name : stale) WriteBytes(directory / name, std::string(5000, 'x'));
+    for (const auto& name : kept) WriteBytes(directory / name, "x");
+    TemporaryDirectory elsewhere;
+    WriteBytes(elsewhere / ".WORTFIXA.DBS.a1B2c3", "x");
+    AtomicFile writing(directory / "WORTFIXB.DBS");  // another writer, alive
+    writing.Write("neu");
+
+    const BuildSummary summary = Build(SmallSource, directory.path());
+    ASSERT_TRUE(summary.problems.empty());
+    EXPECT_EQ(summary.stale_temporaries_removed, 3);
+    for (const auto& name : stale) EXPECT_FALSE(std::filesystem::exists(directory / name)) << name;
+    for (const auto& name : kept) EXPECT_TRUE(std::filesystem::exists(directory / name)) << name;
+    EXPECT_TRUE(std::filesystem::exists(elsewhere / ".WORTFIXA.DBS.a1B2c3"));
+    EXPECT_TRUE(writing.Commit()) << "the living writer's temporary is still there";
+    EXPECT_EQ(ReadBytes(directory / "WORTFIXB.DBS"), "neu");
 }
 
 TEST_F(DatabaseBuilderTest, AnEmptyFileOrAHeaderBeyondTheEndHoldsNothingToKeep)

@@ -29,9 +29,19 @@ void SetIndex(std::string& file, int k, const char* first, const char* last, con
     SetRecord(file, k, RecordBytes("", first, last, third));
 }
 
+// The check of database H holding bytes, read from a file as the tool does.
+std::vector<CheckProblem> Check(const std::string& bytes)
+{
+    TemporaryDirectory directory;
+    WriteBytes(directory / "WORTFIXH.DBS", bytes);
+    DatabaseImage image;
+    EXPECT_TRUE(image.Open(directory / "WORTFIXH.DBS", "WORTFIXH.DBS"));
+    return CheckDatabase('H', image);
+}
+
 TEST(DatabaseCheck, ACleanDatabaseHasNoProblems)
 {
-    EXPECT_EQ(CheckDatabase('H', CleanDatabase()), std::vector<CheckProblem>{});
+    EXPECT_EQ(Check(CleanDatabase()), std::vector<CheckProblem>{});
 }
 
 TEST(DatabaseCheck, FindsEachKindOfDamage)
@@ -45,7 +55,11 @@ TEST(DatabaseCheck, FindsEachKindOfDamage)
         {"partial last record", [](std::string& f) { f += "xyz"; }, 0, "Vielfaches"},
         {"too short", [](std::string& f) { f.resize(5000); }, 0, "nur 50"},
         {"header beyond the file", [](std::string& f) { SetRecord(f, 27, RecordBytes("500")); }, 27, "Privatbank"},
-        {"blank header", [](std::string& f) { SetRecord(f, 27, RecordBytes("")); }, 27, "Privatbank"},
+        {"blank header", [](std::string& f) { SetRecord(f, 27, RecordBytes("")); }, 27, "keine Zahl"},
+        {"header of NUL bytes", [](std::string& f) { SetRecord(f, 27, std::string(100, '\0')); }, 27, "keine Zahl"},
+        {"header of letters", [](std::string& f) { SetRecord(f, 27, RecordBytes("abc")); }, 27, "keine Zahl"},
+        {"header with a tail", [](std::string& f) { SetRecord(f, 27, RecordBytes("107x")); }, 27, "keine Zahl"},
+        {"header ten beyond the end", [](std::string& f) { SetRecord(f, 27, RecordBytes("117")); }, 27, "nennt 117"},
         {"group before the master part", [](std::string& f) { SetIndex(f, 1, "50", "103", "3"); }, 1, "Stammteil"},
         {"group in the private part", [](std::string& f) { SetIndex(f, 15, "106", "107", "2"); }, 15, "Stammteil"},
         {"group upside down", [](std::string& f) { SetIndex(f, 5, "105", "104", "2"); }, 5, "Stammteil"},
@@ -64,7 +78,7 @@ TEST(DatabaseCheck, FindsEachKindOfDamage)
     for (const auto& c : cases) {
         std::string file = CleanDatabase();
         c.apply(file);
-        const auto problems = CheckDatabase('H', file);
+        const auto problems = Check(file);
         ASSERT_FALSE(problems.empty()) << c.damage;
         EXPECT_EQ(problems[0].record, c.record) << c.damage << ": " << FormatProblem(problems[0]);
         EXPECT_NE(problems[0].message.find(c.part_of_message), std::string::npos)
@@ -77,7 +91,7 @@ TEST(DatabaseCheck, ReservedRecordsAreTheDatasBusiness)
 {
     std::string file = CleanDatabase();
     SetRecord(file, 50, std::string(100, '\0'));
-    EXPECT_EQ(CheckDatabase('H', file), std::vector<CheckProblem>{});
+    EXPECT_EQ(Check(file), std::vector<CheckProblem>{});
 }
 
 TEST(DatabaseCheck, AMissingFileIsAProblemOfTheDirectory)

@@ -1,14 +1,10 @@
 #include "tools/wortfix-db/database_builder.hh"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <memory>
 
 #include "dictionary/database_files.hh"
 #include "dictionary/entry_record.hh"
@@ -24,80 +20,6 @@ namespace {
 std::string NumberField(RecordNumber number, std::size_t width) { return FitField(std::to_string(number), width); }
 
 std::string BlankRecord() { return std::string(EntryRecordLength, ' '); }
-
-// A database of the directory, locked exclusively while it is open. A missing
-// one is created empty first, so that an entry the program appends to it
-// meanwhile waits for the lock and then goes to the new file instead of into
-// one that the rename drops. Such a file is removed again when the build ends
-// without replacing it, unless an entry got into it before the lock.
-class LockedDatabase {
-public:
-    LockedDatabase(const std::filesystem::path& path, const std::string& name) : path_(path), name_(name)
-    {
-        for (;;) {
-            fd_ = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
-            if (fd_ < 0 && (errno == EACCES || errno == EROFS))
-                fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-            if (fd_ >= 0) break;
-            if (errno != ENOENT) throw FileError(errno, name_, "BuildDatabases");
-            fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            if (fd_ >= 0) {
-                created_ = true;
-                break;
-            }
-            if (errno != EEXIST) throw FileError(errno, name_, "BuildDatabases");
-        }
-        while (::flock(fd_, LOCK_EX) != 0) {
-            if (errno != EINTR) {
-                const int error = errno;
-                RemoveIfCreatedAndEmpty();
-                ::close(fd_);
-                throw FileError(error, name_, "BuildDatabases");
-            }
-        }
-    }
-    ~LockedDatabase()
-    {
-        RemoveIfCreatedAndEmpty();
-        ::close(fd_);  // releases the lock
-    }
-    LockedDatabase(const LockedDatabase&) = delete;
-    LockedDatabase& operator=(const LockedDatabase&) = delete;
-
-    std::string Contents() const
-    {
-        std::string contents;
-        char buffer[65536];
-        for (off_t offset = 0;;) {
-            const ssize_t got = ::pread(fd_, buffer, sizeof buffer, offset);
-            if (got < 0) {
-                if (errno == EINTR) continue;
-                throw FileError(errno, name_, "BuildDatabases");
-            }
-            if (got == 0) return contents;
-            contents.append(buffer, static_cast<std::size_t>(got));
-            offset += got;
-        }
-    }
-
-private:
-    // Only while the name still leads to this file, which has stayed empty:
-    // a program that opened it meanwhile creates it anew when it appends.
-    void RemoveIfCreatedAndEmpty() const
-    {
-        if (!created_) return;
-        struct stat open_file {};
-        struct stat named {};
-        if (::fstat(fd_, &open_file) != 0 || open_file.st_size != 0) return;
-        if (::stat(path_.c_str(), &named) != 0) return;
-        if (open_file.st_dev == named.st_dev && open_file.st_ino == named.st_ino) ::unlink(path_.c_str());
-    }
-
-    std::filesystem::path path_;
-    std::string name_;
-    int fd_ = -1;
-    bool created_ = false;
-};
 
 }  // namespace
 
@@ -136,46 +58,133 @@ std::string LayoutDatabase(const std::vector<SourceEntry>& entries, std::string_
     return file;
 }
 
+namespace {
+
+// One build: the 26 databases opened (missing ones created empty, so that an
+// entry the program appends meanwhile waits for the lock and then goes to the
+// new file instead of into one that the rename drops), all of them locked in
+// letter order and held until every new file has replaced its old one. Two
+// builds on one directory therefore run one after the other: the second
+// waits for the lock on the first database and then, finding it replaced,
+// takes the new file instead.
+class Build {
+public:
+    Build(const std::vector<SourceEntry>& entries, const std::filesystem::path& directory) : directory_(directory)
+    {
+        for (const SourceEntry& entry : entries)
+            by_letter_[static_cast<std::size_t>(DatabaseLetterOf(entry.term) - 'A')].push_back(entry);
+    }
+
+    BuildSummary Run()
+    {
+        for (std::size_t i = 0; i < DatabaseLetters.size(); ++i) {
+            const std::filesystem::path path = PathOf(i);
+            summary_.stale_temporaries_removed += RemoveStaleTemporaries(path);
+            try {
+                files_[i].Open(path, EntryRecordLength, RecordFile::Access::ReadWrite, path.filename().string(),
+                               "BuildDatabases");
+            } catch (const FileError& error) {
+                const std::string kind = NonRegularKind(path);
+                if (kind.empty()) throw;
+                summary_.problems.push_back(path.filename().string() + " ist " + kind +
+                                            ", keine gewöhnliche Datei. Bitte entfernen oder durch eine Datenbank "
+                                            "ersetzen.");
+            }
+        }
+        if (summary_.problems.empty()) HoldFrom(0);
+        else RemoveCreated();
+        return summary_;
+    }
+
+private:
+    std::filesystem::path PathOf(std::size_t i) const { return directory_ / *DatabaseFileName(DatabaseLetters[i]); }
+
+    // Takes the lock on database i (on the file its name leads to once the
+    // lock is held), finds its private library, and goes on with the next;
+    // the last one writes everything, all locks still held.
+    void HoldFrom(std::size_t i)
+    {
+        if (i == files_.size()) {
+            if (summary_.problems.empty()) WriteAll();
+            else RemoveCreated();
+            return;
+        }
+        files_[i].ReadLocked(
+            [&](const LockedRecords& records) {
+                locked_[i] = &records;
+                FindPrivate(i, records);
+                HoldFrom(i + 1);
+                locked_[i] = nullptr;
+            },
+            "BuildDatabases");
+    }
+
+    void FindPrivate(std::size_t i, const LockedRecords& records)
+    {
+        const RecordNumber count = records.RecordCount();
+        const PrivateLibrary library = FindPrivateLibrary(count, EntryRecord::FromBytes(records.Read(HeaderRecord)).term);
+        if (!library.problem.empty()) {
+            summary_.problems.push_back(files_[i].Name() + ": " + library.problem +
+                                        ": welche davon Einträge des Benutzers sind, ist nicht zu erkennen. "
+                                        "Bitte die Datei sichern und aus dem Verzeichnis entfernen.");
+            return;
+        }
+        private_first_[i] = library.first;
+        private_last_[i] = count;
+        if (count >= library.first) summary_.private_entries_kept += static_cast<int>(count - library.first + 1);
+    }
+
+    void WriteAll()
+    {
+        for (std::size_t i = 0; i < files_.size(); ++i) {
+            AtomicFile file(PathOf(i));
+            file.Write(LayoutDatabase(by_letter_[i], {}));
+            std::vector<char> run(static_cast<std::size_t>(RecordsPerRun) * EntryRecordLength);
+            for (RecordNumber n = private_first_[i]; n <= private_last_[i]; n += RecordsPerRun) {
+                const RecordNumber records = std::min(RecordsPerRun, private_last_[i] - n + 1);
+                const std::span<char> buffer(run.data(), static_cast<std::size_t>(records) * EntryRecordLength);
+                locked_[i]->ReadRecords(n, buffer);
+                file.Write(std::string_view(buffer.data(), buffer.size()));
+            }
+            file.Commit();
+            summary_.master_entries += static_cast<int>(by_letter_[i].size());
+        }
+        if (const int failure = SyncDirectory(directory_))
+            throw FileError(failure, directory_.string(), "BuildDatabases");
+    }
+
+    // A build that writes nothing leaves no file behind that only it
+    // created: one still empty, while the name still leads to it (a program
+    // that opened it meanwhile creates it anew when it appends).
+    void RemoveCreated()
+    {
+        for (std::size_t i = 0; i < files_.size(); ++i) {
+            if (!files_[i].IsOpen() || !files_[i].Created()) continue;
+            const auto remove = [&](const LockedRecords& records) {
+                if (records.RecordCount() == 0 && files_[i].ByteLength() == 0) ::unlink(files_[i].Path().c_str());
+            };
+            if (locked_[i] != nullptr) remove(*locked_[i]);
+            else files_[i].ReadLocked(remove, "BuildDatabases");
+        }
+    }
+
+    std::filesystem::path directory_;
+    std::array<std::vector<SourceEntry>, 26> by_letter_;
+    std::array<RecordFile, 26> files_;
+    std::array<const LockedRecords*, 26> locked_{};
+    std::array<RecordNumber, 26> private_first_{};
+    std::array<RecordNumber, 26> private_last_{};
+    BuildSummary summary_;
+};
+
+}  // namespace
+
 BuildSummary BuildDatabases(const std::vector<SourceEntry>& entries, const std::filesystem::path& directory)
 {
-    BuildSummary summary;
     std::error_code error;
     std::filesystem::create_directories(directory, error);
     if (error) throw FileError(error.value(), directory.string(), "BuildDatabases");
-
-    std::array<std::vector<SourceEntry>, 26> by_letter;
-    for (const SourceEntry& entry : entries)
-        by_letter[static_cast<std::size_t>(DatabaseLetterOf(entry.term) - 'A')].push_back(entry);
-
-    std::array<std::unique_ptr<LockedDatabase>, 26> existing;
-    std::array<std::string, 26> kept;
-    for (std::size_t i = 0; i < DatabaseLetters.size(); ++i) {
-        const std::string name = *DatabaseFileName(DatabaseLetters[i]);
-        existing[i] = std::make_unique<LockedDatabase>(directory / name, name);
-        const DatabaseImage image{existing[i]->Contents()};
-        const RecordNumber count = image.RecordCount();
-        const RecordNumber start = image.PrivateStart();
-        if (start == 0 || start >= FirstDataRecord) {
-            // From the header's number on. A blank header means the program
-            // created the file empty: every record is the user's, as its
-            // export and full-text search count them too.
-            for (RecordNumber n = start == 0 ? 1 : start; n <= count; ++n) kept[i] += image.RecordBytes(n);
-            summary.private_entries_kept += static_cast<int>(kept[i].size() / EntryRecordLength);
-        } else if (count > 0) {
-            summary.problems.push_back(name + ": Satz 27 nennt " + std::to_string(start) +
-                                       " als Anfang der Privatbank, die Datei hat " + std::to_string(count) +
-                                       " Sätze: welche davon Einträge des Benutzers sind, ist nicht zu erkennen. "
-                                       "Bitte die Datei sichern und aus dem Verzeichnis entfernen.");
-        }
-    }
-    if (!summary.problems.empty()) return summary;
-
-    for (std::size_t i = 0; i < DatabaseLetters.size(); ++i) {
-        WriteFileAtomically(directory / *DatabaseFileName(DatabaseLetters[i]), LayoutDatabase(by_letter[i], kept[i]));
-        summary.master_entries += static_cast<int>(by_letter[i].size());
-    }
-    if (const int failure = SyncDirectory(directory)) throw FileError(failure, directory.string(), "BuildDatabases");
-    return summary;
+    return Build(entries, directory).Run();
 }
 
 }  // namespace wortfix

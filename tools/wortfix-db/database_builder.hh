@@ -23,6 +23,8 @@ std::string LayoutDatabase(const std::vector<SourceEntry>& entries, std::string_
 struct BuildSummary {
     int master_entries = 0;
     int private_entries_kept = 0;
+    // Temporaries of earlier builds that were killed before their rename.
+    int stale_temporaries_removed = 0;
     // Databases whose private library cannot be told apart from the rest;
     // when there is any, nothing has been written.
     std::vector<std::string> problems;
@@ -30,11 +32,14 @@ struct BuildSummary {
 
 // Writes "WORTFIXA.DBS" ... "WORTFIXZ.DBS" into directory (created when
 // missing), each file atomically and only once every existing file has been
-// read. The private library of a file is the records from its header's
-// number on, or all of them when the header is blank (a file the program
-// created empty). Each file stays locked from the reading of its private
-// library to its replacement, a missing one created empty for that, so an
-// entry the program appends meanwhile waits and then goes to the new file.
+// read, first removing the temporaries that killed builds left. The private
+// library of a file is what FindPrivateLibrary finds; a file where it cannot
+// be told, or a name that is no regular file, is a problem, and then nothing
+// is written. Each file stays locked from the reading of its private library
+// to its replacement, a missing one created empty for that, so an entry the
+// program appends meanwhile waits and then goes to the new file; builds on
+// one directory run one after the other. The private library is copied a run
+// of records at a time, whatever its size.
 BuildSummary BuildDatabases(const std::vector<SourceEntry>& entries, const std::filesystem::path& directory);
 
 }  // namespace wortfix

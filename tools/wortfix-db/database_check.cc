@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/file_error.hh"
 #include "dictionary/database_files.hh"
 #include "dictionary/letter_rules.hh"
 #include "base/codepage.hh"
@@ -37,37 +38,41 @@ std::string UnprintableIn(const EntryRecord& record)
     return {};
 }
 
+// The problem line for a file that cannot be read as a database.
+std::string RefusalText(const std::filesystem::path& path, const FileError& error)
+{
+    const std::string kind = NonRegularKind(path);
+    if (kind.empty()) return error.what();
+    return "ist " + kind + ", keine gewöhnliche Datei; bitte entfernen oder durch eine Datenbank ersetzen";
+}
+
 }  // namespace
 
-std::vector<CheckProblem> CheckDatabase(char letter, std::string_view contents)
+std::vector<CheckProblem> CheckDatabase(char letter, const DatabaseImage& image)
 {
     const std::string file = *DatabaseFileName(letter);
     std::vector<CheckProblem> problems;
+    std::int64_t unlisted = 0;
     const auto report = [&](RecordNumber record, std::string message) {
-        problems.push_back({file, record, std::move(message)});
+        if (problems.size() < MaxProblemsPerFile) problems.push_back({file, record, std::move(message)});
+        else ++unlisted;
     };
 
-    const DatabaseImage image{std::string(contents)};
     const RecordNumber count = image.RecordCount();
+    const std::int64_t length = image.ByteLength();
     if (!image.WholeRecords())
-        report(0, "Länge " + std::to_string(contents.size()) + " Byte ist kein Vielfaches von 100 (Rest " +
-                      std::to_string(contents.size() % EntryRecordLength) + " Byte)");
+        report(0, "Länge " + std::to_string(length) + " Byte ist kein Vielfaches von 100 (Rest " +
+                      std::to_string(length % static_cast<std::int64_t>(EntryRecordLength)) + " Byte)");
     if (count < FirstDataRecord - 1) {
         report(0, "nur " + Number(count) + " Sätze: Index (1-26), Kopf (27) und Reserve (28-100) fehlen");
         return problems;
     }
 
-    for (RecordNumber n = 1; n <= count; ++n) {
-        if (n > HeaderRecord && n < FirstDataRecord) continue;  // reserved: nothing reads them
-        if (const auto unprintable = UnprintableIn(image.Record(n)); !unprintable.empty()) report(n, unprintable);
-    }
-
-    const RecordNumber start = image.PrivateStart();
-    const bool header_valid = start >= FirstDataRecord && start <= count + 1;
-    if (!header_valid)
-        report(HeaderRecord, "Anfang der Privatbank " + Number(start) + " liegt nicht zwischen " +
+    const PrivateLibrary library = image.Private();
+    if (!library.problem.empty())
+        report(HeaderRecord, library.problem + ": Anfang der Privatbank liegt nicht zwischen " +
                                  Number(FirstDataRecord) + " und " + Number(count + 1) + " (Dateiende + 1)");
-    const RecordNumber master_end = header_valid ? start - 1 : count;
+    const RecordNumber master_end = library.problem.empty() ? library.first - 1 : count;
 
     std::vector<Group> groups;
     for (int k = 1; k <= 26; ++k) {
@@ -97,25 +102,34 @@ std::vector<CheckProblem> CheckDatabase(char letter, std::string_view contents)
         if (groups[i].entry.last > groups[reaching].entry.last) reaching = i;
     }
 
-    std::vector<int> group_of(static_cast<std::size_t>(std::max<RecordNumber>(master_end + 1, 0)), 0);
-    for (const Group& group : groups) {
-        for (RecordNumber n = group.entry.first; n <= group.entry.last; ++n) {
-            group_of[static_cast<std::size_t>(n)] = group.k;
-            const EntryRecord record = image.Record(n);
-            const char first = DatabaseLetterOf(record.term);
-            const int second = record.term.size() > 1 ? SecondLetterIndex(record.term[1]) : 0;
-            if (first != letter || second != group.k)
-                report(n, "Begriff »" + Cp437ToUtf8(record.term) + "« gehört nicht in die Gruppe " +
-                              GroupName(letter, group.k));
+    // One pass over the file; `active` holds the groups (at most 26) that
+    // contain the current master record.
+    std::vector<const Group*> active;
+    std::size_t next_group = 0;
+    image.ForEach(1, count, [&](RecordNumber n, std::string_view bytes) {
+        if (n > HeaderRecord && n < FirstDataRecord) return;  // reserved: nothing reads them
+        const EntryRecord record = EntryRecord::FromBytes(std::string(bytes));
+        if (const auto unprintable = UnprintableIn(record); !unprintable.empty()) report(n, unprintable);
+        if (n < FirstDataRecord || n > master_end) return;
+        std::erase_if(active, [n](const Group* group) { return group->entry.last < n; });
+        while (next_group < groups.size() && groups[next_group].entry.first <= n) active.push_back(&groups[next_group++]);
+        if (active.empty()) {
+            report(n, "Stammeintrag »" + Cp437ToUtf8(record.term) + "« liegt in keiner Indexgruppe");
+            return;
         }
-    }
-    for (RecordNumber n = FirstDataRecord; n <= master_end; ++n) {
-        if (group_of[static_cast<std::size_t>(n)] == 0)
-            report(n, "Stammeintrag »" + Cp437ToUtf8(image.Record(n).term) + "« liegt in keiner Indexgruppe");
-    }
+        const char first = DatabaseLetterOf(record.term);
+        const int second = record.term.size() > 1 ? SecondLetterIndex(record.term[1]) : 0;
+        for (const Group* group : active) {
+            if (first != letter || second != group->k)
+                report(n, "Begriff »" + Cp437ToUtf8(record.term) + "« gehört nicht in die Gruppe " +
+                              GroupName(letter, group->k));
+        }
+    });
 
     std::stable_sort(problems.begin(), problems.end(),
                      [](const CheckProblem& a, const CheckProblem& b) { return a.record < b.record; });
+    if (unlisted > 0)
+        problems.push_back({file, 0, "und " + std::to_string(unlisted) + " weitere Probleme, nicht einzeln gezeigt"});
     return problems;
 }
 
@@ -124,12 +138,17 @@ std::vector<CheckProblem> CheckDatabases(const std::filesystem::path& directory)
     std::vector<CheckProblem> problems;
     for (const char letter : DatabaseLetters) {
         const std::string name = *DatabaseFileName(letter);
-        const auto contents = ReadWholeFile(directory / name);
-        if (!contents) {
-            problems.push_back({name, 0, "Datei fehlt"});
+        DatabaseImage image;
+        try {
+            if (!image.Open(directory / name, name)) {
+                problems.push_back({name, 0, "Datei fehlt"});
+                continue;
+            }
+        } catch (const FileError& error) {
+            problems.push_back({name, 0, RefusalText(directory / name, error)});
             continue;
         }
-        auto found = CheckDatabase(letter, *contents);
+        auto found = CheckDatabase(letter, image);
         problems.insert(problems.end(), found.begin(), found.end());
     }
     return problems;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dictionary/record_file.hh"
+#include "tools/wortfix-db/database_image.hh"
 
 namespace wortfix {
 
@@ -19,14 +20,19 @@ struct CheckProblem {
     bool operator==(const CheckProblem&) const = default;
 };
 
-// The problems of the database of letter with the given contents: a partial
-// last record, missing index or header records, an index group outside the
-// master part, incomplete, overlapping another or holding terms of another
-// letter or second letter, master entries outside every group, a header
-// outside the file, and bytes in text fields that are not printable CP437.
-std::vector<CheckProblem> CheckDatabase(char letter, std::string_view contents);
+// At most this many problems are listed per file; one more line counts the rest.
+inline constexpr std::size_t MaxProblemsPerFile = 50;
 
-// All 26 files of directory; a missing file is a problem.
+// The problems of the database of letter in image: a partial last record,
+// missing index or header records, an index group outside the master part,
+// incomplete, overlapping another or holding terms of another letter or
+// second letter, master entries outside every group, a header that is no
+// number from 101 to the end of the file + 1, and bytes in text fields that
+// are not printable CP437. The file is read once, a run of records at a time.
+std::vector<CheckProblem> CheckDatabase(char letter, const DatabaseImage& image);
+
+// All 26 files of directory; a missing file is a problem, and so is a name
+// that is no regular file (it is not opened).
 std::vector<CheckProblem> CheckDatabases(const std::filesystem::path& directory);
 
 // "WORTFIXA.DBS Satz 27: ..." or "WORTFIXA.DBS: ..."

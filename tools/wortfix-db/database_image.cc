@@ -3,22 +3,50 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <vector>
 
 #include "base/file_error.hh"
 #include "dictionary/text_number.hh"
 
 namespace wortfix {
 
-RecordNumber DatabaseImage::RecordCount() const
+void ForEachRecord(const std::function<void(RecordNumber, std::span<char>)>& read, RecordNumber first,
+                   RecordNumber last, const std::function<void(RecordNumber, std::string_view)>& visit)
 {
-    return static_cast<RecordNumber>(bytes.size() / EntryRecordLength);
+    std::vector<char> run(static_cast<std::size_t>(RecordsPerRun) * EntryRecordLength);
+    for (RecordNumber start = first; start <= last; start += RecordsPerRun) {
+        const RecordNumber records = std::min(RecordsPerRun, last - start + 1);
+        const std::span<char> buffer(run.data(), static_cast<std::size_t>(records) * EntryRecordLength);
+        read(start, buffer);
+        for (RecordNumber i = 0; i < records; ++i)
+            visit(start + i, std::string_view(buffer.data() + static_cast<std::size_t>(i) * EntryRecordLength,
+                                              EntryRecordLength));
+    }
 }
 
-std::string DatabaseImage::RecordBytes(RecordNumber n) const
+PrivateLibrary FindPrivateLibrary(RecordNumber count, std::string_view header_term)
 {
-    if (n < 1 || n > RecordCount()) return std::string(EntryRecordLength, '\0');
-    return bytes.substr(static_cast<std::size_t>(n - 1) * EntryRecordLength, EntryRecordLength);
+    const auto number = WholeTextNumber(header_term);
+    const std::string count_text = std::to_string(count);
+    if (count < FirstDataRecord - 1) {
+        if (count < HeaderRecord || !number) return {1, {}};
+        if (*number >= FirstDataRecord) return {count + 1, {}};
+        return {count + 1, "Satz 27 nennt " + std::to_string(*number) + " als Anfang der Privatbank, die Datei hat " +
+                               count_text + " Sätze"};
+    }
+    if (!number)
+        return {count + 1, "Satz 27 hält keine Zahl als Anfang der Privatbank, die Datei hat " + count_text + " Sätze"};
+    if (*number < FirstDataRecord || *number > count + 1)
+        return {count + 1, "Satz 27 nennt " + std::to_string(*number) + " als Anfang der Privatbank, die Datei hat " +
+                               count_text + " Sätze"};
+    return {*number, {}};
+}
+
+bool DatabaseImage::Open(const std::filesystem::path& path, std::string name)
+{
+    return file_.OpenIfExists(path, EntryRecordLength, std::move(name), "ReadWholeFile");
 }
 
 IndexEntry DatabaseImage::Index(int k) const
@@ -34,6 +62,13 @@ RecordNumber DatabaseImage::EffectivePrivateStart() const
     const RecordNumber start = PrivateStart();
     if (start < 1) return 1;
     return start > RecordCount() + 1 ? RecordCount() + 1 : start;
+}
+
+void DatabaseImage::ForEach(RecordNumber first, RecordNumber last,
+                            const std::function<void(RecordNumber, std::string_view)>& visit) const
+{
+    ForEachRecord([this](RecordNumber n, std::span<char> buffer) { file_.ReadRecords(n, buffer); }, first, last,
+                  visit);
 }
 
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& path)

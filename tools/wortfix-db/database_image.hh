@@ -1,23 +1,56 @@
-// A database file read whole into memory, as the tool's dump, check and
-// rebuild see it: the same records, index and header as the program reads.
+// A database file as the tool's dump, check and rebuild see it: the same
+// records, index and header as the program reads, read from the file in runs
+// of records, so that the tool's memory does not grow with a file's size.
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "dictionary/database_files.hh"
 #include "dictionary/entry_record.hh"
+#include "dictionary/record_file.hh"
 
 namespace wortfix {
 
-struct DatabaseImage {
-    std::string bytes;
+// Records read at a time by the scans below.
+inline constexpr RecordNumber RecordsPerRun = 1024;
 
-    RecordNumber RecordCount() const;
-    bool WholeRecords() const { return bytes.size() % EntryRecordLength == 0; }
+// Calls visit(n, bytes of record n) for n = first ... last in order; the
+// records come through `read` (a RecordFile or the records under a lock), a
+// run at a time.
+void ForEachRecord(const std::function<void(RecordNumber, std::span<char>)>& read, RecordNumber first,
+                   RecordNumber last, const std::function<void(RecordNumber, std::string_view)>& visit);
+
+// Where the user's entries of a database begin, which a rebuild keeps.
+struct PrivateLibrary {
+    RecordNumber first = 1;  // first private record; beyond the file when there are none
+    std::string problem;     // not empty: the file does not tell, and nothing may be rebuilt
+};
+
+// From the file's record count and the term field of its header (record
+// 27). A file of fewer than 100 records has no complete reserved part: the
+// program created it empty and every record is the user's, unless record 27
+// holds a number, which marks a cut-off database (101 or more: nothing to
+// keep; less: cannot tell). A file of 100 records or more needs a header
+// that is a number from 101 to the count + 1.
+PrivateLibrary FindPrivateLibrary(RecordNumber count, std::string_view header_term);
+
+class DatabaseImage {
+public:
+    // Opens path read-only, creating nothing; false when it does not exist.
+    // Anything but a regular file under the name throws FileError.
+    [[nodiscard]] bool Open(const std::filesystem::path& path, std::string name);
+    const std::string& Name() const { return file_.Name(); }
+
+    RecordNumber RecordCount() const { return file_.RecordCount(); }
+    std::int64_t ByteLength() const { return file_.ByteLength(); }
+    bool WholeRecords() const { return ByteLength() % static_cast<std::int64_t>(EntryRecordLength) == 0; }
     // The raw 100 bytes of record n; zero bytes beyond the whole records.
-    std::string RecordBytes(RecordNumber n) const;
+    std::string RecordBytes(RecordNumber n) const { return file_.Read(n); }
     EntryRecord Record(RecordNumber n) const { return EntryRecord::FromBytes(RecordBytes(n)); }
     IndexEntry Index(int k) const;
     RecordNumber PrivateStart() const;
@@ -25,10 +58,17 @@ struct DatabaseImage {
     // it: PrivateStart, but 1 for a blank header (every record is private
     // then) and at most RecordCount() + 1.
     RecordNumber EffectivePrivateStart() const;
+    PrivateLibrary Private() const { return FindPrivateLibrary(RecordCount(), Record(HeaderRecord).term); }
+
+    void ForEach(RecordNumber first, RecordNumber last,
+                 const std::function<void(RecordNumber, std::string_view)>& visit) const;
+
+private:
+    RecordFile file_;
 };
 
-// The file's contents, or nothing when it does not exist. Throws FileError
-// for any other failure.
+// The file's contents, or nothing when it does not exist; for the tool's
+// text sources, which may be pipes. Throws FileError for any other failure.
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& path);
 
 }  // namespace wortfix
