@@ -13,7 +13,8 @@ TEST(LayoutCatalogue, HoldsTheTablesOfEveryLinkedScreen)
 {
     std::set<std::string> names;
     for (const Layout* layout : AllLayouts()) names.insert(std::string(layout->Name()));
-    for (const char* expected : {"Wartefenster", "Startnotiz", "Titelzeile"})
+    for (const char* expected : {"Wartefenster", "Startnotiz", "Titelzeile", "Privat-Bibliothek erweitern",
+                                 "Privatbank prüfen", "Demoanzeige"})
         EXPECT_TRUE(names.count(expected)) << expected;
 }
 
