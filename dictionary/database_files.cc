@@ -31,6 +31,11 @@ EntryRecord DatabaseFiles::ReadRecord(RecordNumber n) const
     return EntryRecord::FromBytes(database_.Read(n));
 }
 
+void DatabaseFiles::ReadRecords(RecordNumber first, std::span<char> buffer) const
+{
+    database_.ReadRecords(first, buffer);
+}
+
 void DatabaseFiles::WriteRecord(RecordNumber n, const EntryRecord& record)
 {
     database_.Write(n, record.ToBytes());
@@ -75,6 +80,28 @@ RecordNumber DatabaseFiles::AppendPrivateEntry(const EntryRecord& entry)
         },
         "AppendRecord");
     return n;
+}
+
+CorrectionResult DatabaseFiles::CorrectExplanation(RecordNumber n, std::string_view term,
+                                                   const std::array<std::string, 3>& lines)
+{
+    CorrectionResult result = CorrectionResult::Refused;
+    database_.Update(
+        [&](LockedRecords& records) {
+            if (n < FirstDataRecord || n > records.RecordCount()) return;
+            EntryRecord record = EntryRecord::FromBytes(records.Read(n));
+            if (record.term != term) {
+                result = CorrectionResult::Changed;
+                return;
+            }
+            record.line1 = lines[0];
+            record.line2 = lines[1];
+            record.line3 = lines[2];
+            records.Write(n, record.ToBytes());
+            result = CorrectionResult::Stored;
+        },
+        "WriteRecord");
+    return result;
 }
 
 RecordNumber DatabaseFiles::ClampedPhaseEnd(RecordNumber last) const

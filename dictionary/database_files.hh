@@ -3,9 +3,12 @@
 // it. Owned by main and handed to the features; nothing is ever open twice.
 #pragma once
 
+#include <array>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "dictionary/entry_record.hh"
 #include "dictionary/record_file.hh"
@@ -38,6 +41,11 @@ struct PrivateRange {
 // letter outside A-Z.
 std::optional<std::string> ExportFileName(char letter);
 
+// What became of a correction: stored (whole and synced); not stored
+// because the record now holds another term; not stored because n is an
+// index, header or reserved record or lies beyond the end of the file.
+enum class CorrectionResult { Stored, Changed, Refused };
+
 // The record operations assert that their file is open; opening a file that
 // is open is an error of the caller. Numbers read from index and header
 // records are TextNumber values and may be anything a damaged file holds:
@@ -54,6 +62,9 @@ struct DatabaseFiles {
     char OpenLetter() const { return letter_; }
 
     EntryRecord ReadRecord(RecordNumber n) const;
+    // Records first, first + 1, ... as stored, into buffer (a whole number
+    // of records); beyond the end zero bytes, as ReadRecord gives them.
+    void ReadRecords(RecordNumber first, std::span<char> buffer) const;
     // Fits the four fields to their widths; n beyond the end extends the file.
     void WriteRecord(RecordNumber n, const EntryRecord& record);
     // Stores the record as number RecordCount() + 1 and returns that number.
@@ -72,6 +83,12 @@ struct DatabaseFiles {
     // Records already there are never moved or changed, so the entry becomes
     // record 101 or later, where the lookup's private phase finds it.
     RecordNumber AppendPrivateEntry(const EntryRecord& entry);
+
+    // Rewrites the explanation of entry n: under the lock the record is read
+    // again, and only when its term is still `term` (19 bytes as read before)
+    // is it written whole, the term kept and the lines fitted to 27 bytes.
+    CorrectionResult CorrectExplanation(RecordNumber n, std::string_view term,
+                                        const std::array<std::string, 3>& lines);
 
     // A scan from first to last reads no record below 1 and none beyond the
     // file, and so never runs longer than the file is.

@@ -1,0 +1,233 @@
+#include "dictionary/full_text_search.hh"
+
+#include <array>
+#include <chrono>
+#include <string>
+
+#include "dictionary/database_files.hh"
+#include "dictionary/full_text_scan.hh"
+#include "dictionary/letter_rules.hh"
+#include "dictionary/search_screen.hh"
+#include "dictionary/search_session.hh"
+#include "screen/layout.hh"
+#include "shell/key_input.hh"
+#include "shell/title_line.hh"
+
+namespace wortfix {
+namespace {
+
+const Layout HitPrompt{"Volltextsuche Treffer", {
+    {13, 26, "TASTE=Weitersuche, ESC=ENDE"},
+}};
+
+const Layout ClosingNotice{"Volltextsuche Ende", {
+    {8, 26, "          Das Ende         "},
+    {9, 26, "     aller  Datenbanken    "},
+    {10, 26, "        ist erreicht       "},
+    {11, 26, "             ***           "},
+    {13, 26, "    Bitte Taste drücken    "},
+}};
+
+// The first display of a hit: yellow on light grey in colour; in monochrome
+// black on light grey, the window's own colours, which the bright white of
+// the highlighted key stands out from.
+constexpr ModeColours FreshHitColours{{14, 7}, {0, 7}};
+constexpr ModeColours HighlightColours{{10, 7}, {15, 7}};
+constexpr ModeColours ClosingColours{{4, 7}, {0, 7}};
+
+constexpr int HitFirstRow = 8;
+constexpr int HitColumn = 26;
+constexpr int StatusRow = 17;
+constexpr int CodeLetterColumn = 63;
+constexpr int CodeNumberColumn = 66;
+
+// How often the scan looks at the clock, and how often it then asks the
+// keyboard: a key is seen well within a millisecond, and the terminal is
+// not asked once per record.
+constexpr int RecordsPerClockCheck = 32;
+constexpr std::chrono::microseconds KeyPollInterval{200};
+
+const std::string FieldFormat = "\\" + std::string(LineWidth - 2, ' ') + "\\";
+
+class FullTextRun {
+public:
+    explicit FullTextRun(Program& program)
+        : program_(program),
+          screen_(program.TextScreen()),
+          files_(program.files),
+          colour_(program.shell.ColourModeOn()),
+          matcher_(program.search.state.SearchKey),
+          status_attribute_(Attribute(FullTextStatusColours))
+    {
+    }
+
+    Feature Run()
+    {
+        ShowMessage(program_, "Durchsuche alle 26 Datenbanken nach Text");
+        program_.windows.OpenWindow(FullTextHitWindow, colour_);
+        WriteBankCell(program_, BankText::Master, FullTextStatusColours);
+
+        FullTextScanner scanner(matcher_);
+        for (const char letter : DatabaseLetters) {
+            files_.CloseAllFiles();
+            if (!files_.OpenDatabase(letter)) continue;
+            letter_ = letter;
+            private_first_ = files_.PrivateStart();
+            bank_written_ = false;
+            ShowWaitWindow(program_);
+            const bool finished = scanner.Scan(
+                files_, FirstDataRecord, files_.RecordCount(),
+                [this](RecordNumber n, std::string_view record, const FieldPositions& positions) {
+                    return Examine(n, record, positions);
+                });
+            if (!finished) return Leave();
+            files_.CloseAllFiles();
+            program_.windows.CloseWindow();  // the wait window
+        }
+
+        Chime(program_);
+        ShowMessage(program_, " Bitte beliebige Taste drücken");
+        SetModeColour(screen_, ClosingColours, colour_);
+        PrintTexts(screen_, ClosingNotice);
+        WaitKey(program_);
+        return Leave();
+    }
+
+private:
+    // One record: the status cells, a look at the keyboard, and the hit if
+    // there is one. False ends the search.
+    bool Examine(RecordNumber n, std::string_view record, const FieldPositions& positions)
+    {
+        WriteStatus(n, record);
+        if (--until_clock_check_ <= 0 && !PollKeyboard()) return false;
+        if (!positions.Any()) return true;
+        return ShowHit(EntryRecord::FromBytes(record), positions);
+    }
+
+    void WriteStatus(RecordNumber n, std::string_view record)
+    {
+        const bool private_record = IsPrivateRecord(n, private_first_);
+        if (!bank_written_ || private_record != bank_private_) {
+            WriteBankCell(program_, private_record ? BankText::Private : BankText::Master, FullTextStatusColours);
+            bank_written_ = true;
+            bank_private_ = private_record;
+        }
+        // The code cell for every record, cell by cell: the scan passes
+        // tens of thousands of records a second.
+        const char a = static_cast<char>(status_attribute_);
+        const char letters[] = {letter_, a, UpperCase(record[1]), a, '/', a};
+        screen_.WriteCells(StatusRow, CodeLetterColumn, std::string_view(letters, sizeof letters));
+        if (n >= 0 && n <= 9999) {
+            char number[8];
+            RecordNumber rest = n;
+            for (int i = 3; i >= 0; --i) {
+                number[2 * i] = i == 3 || rest != 0 ? static_cast<char>('0' + rest % 10) : ' ';
+                number[2 * i + 1] = a;
+                rest /= 10;
+            }
+            screen_.WriteCells(StatusRow, CodeNumberColumn, std::string_view(number, sizeof number));
+        } else {
+            WriteCodeNumber(program_, n, FullTextStatusColours);
+        }
+        if (!searching_written_) {
+            WriteActionCell(program_, ActionText::Search, FullTextStatusColours);
+            searching_written_ = true;
+        }
+    }
+
+    // Takes a waiting key, if any: Esc ends the search, any other key is
+    // dropped. Never waits.
+    bool PollKeyboard()
+    {
+        until_clock_check_ = RecordsPerClockCheck;
+        const auto now = std::chrono::steady_clock::now();
+        if (now - last_poll_ < KeyPollInterval) return true;
+        last_poll_ = now;
+        program_.console.FlushThrottled();
+        return program_.input.PollKey() != Keys::Esc;
+    }
+
+    bool ShowHit(const EntryRecord& entry, const FieldPositions& positions)
+    {
+        program_.windows.CloseWindow();  // the wait window; the hit window is on top again
+        SetModeColour(screen_, FreshHitColours, colour_);
+        PrintFields(entry);
+        SetModeColour(screen_, HighlightColours, colour_);
+        const int length = static_cast<int>(matcher_.Key().size());
+        for (int k = 0; k < 4; ++k) {
+            const int p = positions.position[static_cast<std::size_t>(k)];
+            if (p == 0) continue;
+            const int row = HitFirstRow + k;
+            for (int column = HitColumn - 1 + p; column <= HitColumn - 2 + p + length; ++column) {
+                const char c = static_cast<char>(screen_.CharAt(row, column));
+                screen_.Locate(row, column);
+                screen_.PrintText(std::string_view(&c, 1));
+            }
+        }
+        WriteActionCell(program_, ActionText::Found, FullTextStatusColours);
+        searching_written_ = false;
+        const ColourScheme& scheme = program_.shell.Colours();
+        screen_.SetColour(scheme.invFg, scheme.invBg);
+        PrintTexts(screen_, HitPrompt);
+
+        WaitKey(program_);
+        if (program_.shell.LastKey == Keys::Esc) return false;
+        screen_.SetColour(scheme.invFg, scheme.invBg);
+        PrintFields(entry);
+        ShowWaitWindow(program_);
+        // A key pressed while the hit was read counts from the next record on.
+        until_clock_check_ = 0;
+        last_poll_ = {};
+        return true;
+    }
+
+    void PrintFields(const EntryRecord& entry)
+    {
+        const std::array<const std::string*, 4> fields = {&entry.term, &entry.line1, &entry.line2, &entry.line3};
+        for (int k = 0; k < 4; ++k) {
+            screen_.Locate(HitFirstRow + k, HitColumn);
+            screen_.PrintField(FieldFormat, *fields[static_cast<std::size_t>(k)]);
+        }
+    }
+
+    // Leaves for the main menu with the files closed and only the search
+    // screen open: the hit window and, on Esc during the scan, the wait
+    // window above it are closed.
+    Feature Leave()
+    {
+        files_.CloseAllFiles();
+        while (program_.windows.OpenCount() > 0 && !SearchScreenOnTop(program_)) program_.windows.CloseWindow();
+        return Feature::MainMenu;
+    }
+
+    std::uint8_t Attribute(const ModeColours& colours) const
+    {
+        const ColourPair pair = colours.For(colour_);
+        return MakeAttribute(pair.foreground, pair.background);
+    }
+
+    Program& program_;
+    Screen& screen_;
+    DatabaseFiles& files_;
+    const bool colour_;
+    const FullTextMatcher matcher_;
+    const std::uint8_t status_attribute_;
+    char letter_ = 'A';
+    RecordNumber private_first_ = 0;
+    bool bank_written_ = false;
+    bool bank_private_ = false;
+    bool searching_written_ = false;
+    int until_clock_check_ = 0;  // the first record looks at the keyboard at once
+    std::chrono::steady_clock::time_point last_poll_{};
+};
+
+}  // namespace
+
+Feature FullTextSearch(Program& program) { return FullTextRun(program).Run(); }
+
+void Chime(Program& program)
+{
+    for (const double frequency : {400.0, 600.0, 800.0, 1000.0}) program.console.Tone(frequency, 1);
+}
+
+}  // namespace wortfix
