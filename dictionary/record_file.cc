@@ -253,10 +253,9 @@ void RecordFile::ReadRecords(RecordNumber first, std::span<char> buffer) const
     // Records below 1 stay zero and touch no file.
     std::size_t skip = 0;
     if (first < 1) {
-        const RecordNumber below = 1 - first;
         const RecordNumber records = static_cast<RecordNumber>(buffer.size() / length_);
-        if (below >= records) return;
-        skip = static_cast<std::size_t>(below) * length_;
+        if (first <= 1 - records) return;  // all of them below 1
+        skip = static_cast<std::size_t>(1 - first) * length_;
         first = 1;
     }
     const auto offset = OffsetOf(first, length_);

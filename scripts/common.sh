@@ -35,4 +35,5 @@ ensure_packages() {
 build_jobs() { nproc 2>/dev/null || echo 2; }
 
 BUILD_PACKAGES=(g++ make cmake pkg-config libncurses-dev libasound2-dev)
-TEST_PACKAGES=(libgtest-dev libgmock-dev libvterm-dev)
+# clang and its runtime libraries build the fuzz targets (libFuzzer, sanitizers).
+TEST_PACKAGES=(libgtest-dev libgmock-dev libvterm-dev clang libclang-rt-dev)

@@ -22,4 +22,16 @@ if [ "$ctest_status" -ne 0 ]; then
     say "Tests fehlgeschlagen"
     exit 1
 fi
+
+# The fuzz targets are libFuzzer binaries only when built with clang: a second
+# tree, built with clang, whose short fuzz runs are tests of their own.
+if command -v clang++ >/dev/null; then
+    CLANG_BUILD="$ROOT/build/test-clang"
+    say "Konfiguriere mit clang in build/test-clang"
+    cmake -S "$ROOT" -B "$CLANG_BUILD" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug -DWORTFIX_TESTS=ON \
+        -DWORTFIX_WERROR=ON >/dev/null
+    cmake --build "$CLANG_BUILD" -j "$(build_jobs)"
+    say "Kurze Fuzz-Läufe"
+    (cd "$CLANG_BUILD" && ctest -L fuzz --output-on-failure -j "$(build_jobs)" --timeout 300)
+fi
 say "Alle Tests bestanden"
