@@ -2,36 +2,42 @@
 // restores the terminal and prints Report() as a one-line error report.
 #pragma once
 
-#include <cstring>
+#include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace wortfix {
 
 class FileError : public std::runtime_error {
 public:
-    FileError(int error_number, std::string file, std::string place)
-        : std::runtime_error(MakeReport(error_number, file, place)),
-          error_number_(error_number), file_(std::move(file)), place_(std::move(place))
-    {
-    }
+    // `place` is the operation's name (see PlaceText in base/error_text.hh)
+    // or German words ("beim Lesen"); `record` the record it concerned.
+    FileError(int error_number, std::string file, std::string place, std::optional<std::int64_t> record = std::nullopt);
+
+    // A failure whose cause needs words of its own: `message` is the whole
+    // German sentence, cause, error number and remedy included.
+    static FileError Described(int error_number, std::string file, std::string place, std::string message);
 
     int ErrorNumber() const { return error_number_; }
     const std::string& File() const { return file_; }
     const std::string& Place() const { return place_; }
-    // UTF-8, one line, German.
-    std::string Report() const { return what(); }
+    std::optional<std::int64_t> Record() const { return record_; }
+
+    // UTF-8, one line, German, without the program's name; also what().
+    std::string Message() const { return what(); }
+    // "WORTFIX: " and the message; the tools give their own name.
+    std::string Report(std::string_view program = "WORTFIX") const;
 
 private:
-    static std::string MakeReport(int error_number, const std::string& file, const std::string& place)
-    {
-        return "WORTFIX: Fehler " + std::to_string(error_number) + " (" + std::strerror(error_number) +
-               ") bei Datei " + file + " in " + place;
-    }
+    FileError(int error_number, std::string file, std::string place, std::optional<std::int64_t> record,
+              const std::string& message);
 
     int error_number_;
     std::string file_;
     std::string place_;
+    std::optional<std::int64_t> record_;
 };
 
 }  // namespace wortfix

@@ -35,24 +35,20 @@ void SilenceAlsaErrors()
     (void)silenced;
 }
 
-bool SaysOff(std::string_view value)
-{
-    std::string lower(value);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return lower == "0" || lower == "off" || lower == "aus";
-}
-
 }  // namespace
+
+SpeakerSettings SpeakerSettingsFromEnvironment(SettingsReader& settings)
+{
+    SpeakerSettings result;
+    result.sound = settings.Switch("WORTFIX_SOUND", true);
+    result.device = settings.Text("WORTFIX_SOUND_DEVICE", result.device);
+    return result;
+}
 
 SpeakerSettings SpeakerSettingsFromEnvironment()
 {
-    SpeakerSettings settings;
-    if (const char* sound = std::getenv("WORTFIX_SOUND"); sound != nullptr && SaysOff(sound)) settings.sound = false;
-    if (const char* device = std::getenv("WORTFIX_SOUND_DEVICE"); device != nullptr && *device != '\0') {
-        settings.device = device;
-    }
-    return settings;
+    SettingsReader settings;
+    return SpeakerSettingsFromEnvironment(settings);
 }
 
 std::unique_ptr<Speaker> MakeSpeaker(const SpeakerSettings& settings)

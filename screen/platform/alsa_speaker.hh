@@ -2,7 +2,7 @@
 // by a background thread, and the silent speaker for sound switched off.
 //
 // Settings from the environment:
-//   WORTFIX_SOUND         "0", "off" or "aus" switches sound off.
+//   WORTFIX_SOUND         an on/off setting (base/settings.hh); off: no tones.
 //   WORTFIX_SOUND_DEVICE  the ALSA device to play on (default "default").
 #pragma once
 
@@ -16,6 +16,7 @@
 #include <string>
 #include <thread>
 
+#include "base/settings.hh"
 #include "screen/speaker.hh"
 
 namespace wortfix {
@@ -25,6 +26,8 @@ struct SpeakerSettings {
     std::string device = "default";
 };
 
+SpeakerSettings SpeakerSettingsFromEnvironment(SettingsReader& settings);
+// The same, its warnings dropped.
 SpeakerSettings SpeakerSettingsFromEnvironment();
 
 // An AlsaSpeaker on the settings' device, or a SilentSpeaker for sound off.

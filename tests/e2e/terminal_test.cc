@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/e2e/picture_view.hh"
 #include "tests/e2e/wortfix_session.hh"
 
 namespace wortfix::e2e {
@@ -49,25 +50,112 @@ void PrintTo(const BorderCase& border_case, std::ostream* out) { *out << border_
 
 class LargerTerminal : public testing::TestWithParam<BorderCase> {};
 
-TEST_P(LargerTerminal, ShowsTheBorderColourBeyondTheScreen)
+// The picture in the middle, every cell around it in the border colour.
+std::string BorderMismatches(const PtySession& session, int border)
 {
-    WortfixSession session({GetParam().arguments, 30, 100, false, std::nullopt});
+    const PictureView picture(session);
+    return Mismatches(session, 1, 1, session.Rows(), session.Columns(),
+                      [&picture, border](int row, int column) -> std::optional<ExpectedCell> {
+                          if (row >= picture.Top() && row < picture.Top() + 25 && column >= picture.Left() &&
+                              column < picture.Left() + 80)
+                              return std::nullopt;
+                          return ExpectedCell{" ", AnyColour, border};
+                      });
+}
+
+TEST_P(LargerTerminal, CentresThePictureInTheBorderColour)
+{
+    WortfixSession session({GetParam().arguments, 40, 120, false, std::nullopt});
     const int border = GetParam().border;
-    ASSERT_TRUE(session.WaitFor([border](const PtySession& s) { return NoticeShown(s) && s.CellAt(30, 100).bg == border; },
-                                "the start-up notice and the border"));
-    EXPECT_EQ(session.TextAt(1, 1, 11), "WORTFIX 3.1");
-    EXPECT_EQ(Mismatches(session, 1, 1, 30, 100,
-                         [border](int row, int column) -> std::optional<ExpectedCell> {
-                             if (row <= 25 && column <= 80) return std::nullopt;
-                             return ExpectedCell{" ", AnyColour, border};
-                         }),
-              "")
-        << session.Describe();
+    ASSERT_TRUE(session.WaitFor(
+        [border](const PtySession& s) { return NoticeShown(PictureView(s)) && s.CellAt(40, 120).bg == border; },
+        "the start-up notice in the middle and the border"));
+    EXPECT_EQ(session.TextAt(8, 21, 11), "WORTFIX 3.1") << "the title line at row 8, column 21";
+    EXPECT_EQ(BorderMismatches(session, border), "") << session.Describe();
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, LargerTerminal,
                          testing::Values(BorderCase{"ColourBlue", {}, 1}, BorderCase{"MonochromeLightGrey", {"m"}, 7}),
                          [](const testing::TestParamInfo<BorderCase>& test) { return test.param.name; });
+
+TEST(LargerTerminal, CentresAgainAfterAResizeAndTheMouseStillChooses)
+{
+    WortfixSession session({{}, 30, 100, false, std::nullopt});
+    ASSERT_TRUE(session.WaitFor([](const PtySession& s) { return NoticeShown(PictureView(s)); }, "the notice"));
+    session.Resize(40, 120);
+    ASSERT_TRUE(session.WaitFor(
+        [](const PtySession& s) { return NoticeShown(PictureView(s)) && s.TextAt(8, 21, 11) == "WORTFIX 3.1"; },
+        "the notice centred in 120x40"));
+    EXPECT_EQ(BorderMismatches(session, 1), "") << session.Describe();
+    // The mouse in the picture's row 10 first, then one row down: the bar follows.
+    const PictureView picture(session);
+    ASSERT_TRUE(session.SendMouseSgr(PtySession::MouseButton::None, picture.Top() + 9, picture.Left() + 39,
+                                     PtySession::MouseAction::Motion));
+    ASSERT_TRUE(session.SendKeys(" "));
+    const auto menu = [](const PtySession& s) { return MainMenuShown(PictureView(s), ColourLook); };
+    ASSERT_TRUE(session.WaitFor(menu, "the main menu"));
+    ASSERT_TRUE(session.SendMouseSgr(PtySession::MouseButton::None, picture.Top() + 10, picture.Left() + 39,
+                                     PtySession::MouseAction::Motion));
+    ASSERT_TRUE(session.WaitFor([](const PtySession& s) { return HighlightedEntry(PictureView(s), ColourLook) == 2; },
+                                "the bar on entry 2 after the mouse went one row down"));
+    ASSERT_TRUE(session.Up());
+    ASSERT_TRUE(session.Up());
+    ASSERT_TRUE(session.WaitFor([](const PtySession& s) { return HighlightedEntry(PictureView(s), ColourLook) == 6; },
+                                "the bar on E N D E"));
+    session.SendMouseSgr(PtySession::MouseButton::Left, picture.Top() + 10, picture.Left() + 39,
+                         PtySession::MouseAction::Press);
+    session.SendMouseSgr(PtySession::MouseButton::Left, picture.Top() + 10, picture.Left() + 39,
+                         PtySession::MouseAction::Release);
+    const auto status = session.WaitExit();
+    ASSERT_TRUE(status) << session.Describe();
+    EXPECT_TRUE(status->exited && status->code == 0) << status->Describe();
+}
+
+struct ColourCase {
+    const char* name;
+    std::map<std::string, std::string> environment;
+    bool direct;
+};
+
+void PrintTo(const ColourCase& colour_case, std::ostream* out) { *out << colour_case.name; }
+
+class TrueColours : public testing::TestWithParam<ColourCase> {};
+
+// The message line, bright yellow on light grey, in the exact VGA values
+// where the terminal takes RGB colours; the palette's own colours elsewhere.
+TEST_P(TrueColours, ShowTheVgaValuesWhereTheTerminalTakesThem)
+{
+    WortfixSession session({{}, 25, 80, false, std::nullopt, GetParam().environment});
+    ASSERT_TRUE(session.WaitFor(NoticeShown, "the start-up notice"));
+    const std::string& output = session.RawOutput();
+    const bool vga_message = output.find("38;2;255;255;85") != std::string::npos &&
+                             output.find("48;2;170;170;170") != std::string::npos;
+    const bool any_rgb = output.find(";2;") != std::string::npos;
+    EXPECT_EQ(vga_message, GetParam().direct);
+    EXPECT_EQ(any_rgb, GetParam().direct);
+    const ScreenCell message = session.CellAt(1, 21);
+    EXPECT_TRUE(message.fg == 14 && message.bg == 7) << message.fg << "/" << message.bg;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, TrueColours,
+    testing::Values(ColourCase{"PaletteByDefault", {}, false},
+                    ColourCase{"ColortermTruecolor", {{"COLORTERM", "truecolor"}}, true},
+                    ColourCase{"Colorterm24bit", {{"COLORTERM", "24bit"}}, true},
+                    ColourCase{"SettingTerminalKeepsThePalette",
+                               {{"COLORTERM", "truecolor"}, {"WORTFIX_COLOURS", "terminal"}}, false},
+                    ColourCase{"SettingVgaWithoutColorterm", {{"WORTFIX_COLOURS", "VGA"}}, true}),
+    [](const testing::TestParamInfo<ColourCase>& test) { return test.param.name; });
+
+TEST(Settings, AnInvalidValueIsNamedOnStandardErrorAndTheDefaultHolds)
+{
+    WortfixSession session({{}, 25, 80, false, std::nullopt, {{"WORTFIX_ESCDELAY", "abc"}}});
+    ASSERT_TRUE(session.WaitFor(NoticeShown, "the start-up notice"));
+    const std::string& output = session.RawOutput();
+    const auto warning = output.find("WORTFIX: Warnung: WORTFIX_ESCDELAY=abc ist ungültig");
+    EXPECT_NE(warning, std::string::npos) << output.substr(0, 300);
+    EXPECT_LT(warning, output.find("\x1b[?1049h")) << "the warning comes before the screen";
+}
 
 TEST(SmallTerminal, AsksForALargerOneAndCarriesOnAfterTheResize)
 {
@@ -154,7 +242,9 @@ TEST(TerminalType, WithoutCursorAddressingIsRefusedWithAReport)
     const auto status = session.WaitExit();
     ASSERT_TRUE(status) << session.Describe();
     EXPECT_TRUE(status->exited && status->code == 1) << status->Describe();
-    EXPECT_TRUE(session.Contains("bei Datei dumb in CursesTerminal")) << session.Describe();
+    EXPECT_TRUE(session.Contains("Das Terminal \"dumb\" kann den Cursor nicht setzen (Fehler 95)"))
+        << session.Describe();
+    EXPECT_TRUE(session.Contains("TERM=xterm-256color")) << session.Describe();
 }
 
 class InformationOption : public testing::TestWithParam<const char*> {};

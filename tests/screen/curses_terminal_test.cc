@@ -1,6 +1,7 @@
 // Runs a CursesTerminal in a child process on a pseudo terminal and watches
-// the bytes it writes: decoded input, the too-small notice, and the terminal
-// restored after SIGTERM.
+// the bytes it writes: decoded input, mouse cells of the centred picture, the
+// too-small notice, the terminal restored after SIGTERM, and the reports when
+// the terminal cannot be used.
 #include "screen/platform/curses_terminal.hh"
 
 #include <gtest/gtest.h>
@@ -20,8 +21,11 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
+#include "base/file_error.hh"
 #include "screen/screen.hh"
+#include "screen/platform/locale_check.hh"
 #include "screen/platform/terminal_restore.hh"
 
 namespace wortfix {
@@ -62,7 +66,7 @@ std::string Describe(const InputEvent& event)
     unsetenv("LINES");
     unsetenv("COLUMNS");
     unsetenv("WORTFIX_ESCDELAY");
-    if (!CursesTerminal::LocaleIsUtf8()) _exit(3);
+    if (!LocaleIsUtf8()) _exit(3);
     try {
         InstallTerminalRestore();
         CursesTerminal terminal;
@@ -248,9 +252,92 @@ TEST_F(CursesTerminalOnPty, TooSmallTerminalShowsNoticeUntilLargeEnough)
     EXPECT_TRUE(WIFEXITED(WaitForExit()));
 }
 
+TEST_F(CursesTerminalOnPty, MouseReportsAreCellsOfTheCentredPicture)
+{
+    Start(40, 120);  // the picture starts at row 8, column 21
+    ASSERT_TRUE(WaitFor("READY"));
+    Send("\x1b[<0;25;10M\x1b[<0;25;10m");
+    EXPECT_TRUE(WaitFor("M1.3.5;")) << "row 10, column 25 of the terminal is row 3, column 5 of the picture";
+    Resize(30, 100);  // now from row 3, column 11
+    Send("\x1b[<2;15;5M");
+    EXPECT_TRUE(WaitFor("M2.3.5;")) << "centred again after the resize";
+    Send("q");
+    EXPECT_TRUE(WIFEXITED(WaitForExit()));
+}
+
+struct RefusalCase {
+    const char* name;
+    const char* term;  // nullptr: TERM not set
+    bool input_from_null;
+    std::vector<std::string> expected;
+};
+
+void PrintTo(const RefusalCase& refusal, std::ostream* out) { *out << refusal.name; }
+
+class TerminalRefusal : public testing::TestWithParam<RefusalCase> {};
+
+// The report a user reads when the terminal cannot be used: the cause in a
+// sentence, the error number, and what to do.
+TEST_P(TerminalRefusal, SaysWhyAndWhatToDo)
+{
+    const RefusalCase& refusal = GetParam();
+    int report[2];
+    ASSERT_EQ(pipe(report), 0);
+    int master = -1;
+    std::fflush(stdout);
+    const pid_t child = forkpty(&master, nullptr, nullptr, nullptr);
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(report[0]);
+        if (refusal.term != nullptr) setenv("TERM", refusal.term, 1);
+        else unsetenv("TERM");
+        setenv("LC_ALL", "C.UTF-8", 1);
+        if (refusal.input_from_null) {
+            const int null = open("/dev/null", O_RDONLY);
+            dup2(null, STDIN_FILENO);
+        }
+        std::string text = "no refusal";
+        if (LocaleIsUtf8()) {
+            try {
+                CursesTerminal terminal;
+            } catch (const FileError& error) {
+                text = error.Report();
+            } catch (const std::exception& error) {
+                text = error.what();
+            }
+        }
+        [[maybe_unused]] const ssize_t ignored = write(report[1], text.data(), text.size());
+        _exit(0);
+    }
+    close(report[1]);
+    std::string text;
+    char buffer[1024];
+    for (ssize_t got; (got = read(report[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(got));
+    close(report[0]);
+    waitpid(child, nullptr, 0);
+    close(master);
+    for (const std::string& part : refusal.expected) EXPECT_NE(text.find(part), std::string::npos) << text;
+    EXPECT_EQ(text.find("CursesTerminal"), std::string::npos) << text;
+    EXPECT_EQ(text.find('\n'), std::string::npos) << "one line";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Causes, TerminalRefusal,
+    testing::Values(
+        RefusalCase{"InputNoTerminal", "xterm", true,
+                    {"WORTFIX: Die Standardeingabe ist kein Terminal (Fehler 25).", "ohne Umleitung der Eingabe"}},
+        RefusalCase{"UnknownType", "foobar", false,
+                    {"WORTFIX: Der Terminaltyp \"foobar\" ist unbekannt (Fehler 2)", "z. B. TERM=xterm-256color."}},
+        RefusalCase{"TermNotSet", nullptr, false,
+                    {"WORTFIX: Die Umgebungsvariable TERM ist nicht gesetzt", "z. B. TERM=xterm-256color."}},
+        RefusalCase{"NoCursorAddressing", "dumb", false,
+                    {"WORTFIX: Das Terminal \"dumb\" kann den Cursor nicht setzen (Fehler 95)",
+                     "z. B. TERM=xterm-256color."}}),
+    [](const testing::TestParamInfo<RefusalCase>& test) { return test.param.name; });
+
 TEST(CursesTerminalMessages, LocaleMessageIsPlainAscii)
 {
-    const std::string message = CursesTerminal::LocaleMessage();
+    const std::string message = LocaleMessage();
     EXPECT_NE(message.find("UTF-8"), std::string::npos);
     for (const char c : message) EXPECT_TRUE(c >= 0x20 && c < 0x7F) << "byte " << static_cast<int>(c);
 }
