@@ -114,16 +114,39 @@ TEST(MainMenu, FollowsMouseMotionAndChoosesWithTheLeftButton)
     EXPECT_TRUE(status->exited && status->code == 0) << status->Describe();
 }
 
-TEST(MainMenu, EntriesNotBuiltYetLeadBackToTheMenuWithTheBarOnTheFirstEntry)
+// Each maintenance entry, left the way its screen offers, leads back to the
+// menu; on an empty data directory there is nothing to demonstrate or export.
+TEST(MainMenu, EveryMaintenanceEntryLeadsBackToTheMenuWithTheBarOnTheFirstEntry)
 {
     WortfixSession session;
     ASSERT_TRUE(StartAtMainMenu(session));
+    const auto shows = [](std::string text) { return [text](const PtySession& s) { return s.Contains(text); }; };
     for (int entry = 2; entry <= 5; ++entry) {
         std::string keys;
         for (int i = 1; i < entry; ++i) keys += session.CursorKey('B');
         ASSERT_TRUE(session.SendKeys(keys));
         ASSERT_TRUE(session.WaitFor(BarOn(entry, ColourLook), BarText(entry)));
         ASSERT_TRUE(session.SendKeys("\r"));
+        switch (entry) {
+        case 2:  // Esc leads from the form to its menu, whose last entry leaves
+            ASSERT_TRUE(session.WaitFor(shows("ESC-Taste =MEN"), "the entry form"));
+            ASSERT_TRUE(session.SendKeys("\x1b"));
+            ASSERT_TRUE(session.WaitFor(shows("A B B R U C H"), "the form's menu"));
+            ASSERT_TRUE(session.SendKeys(session.CursorKey('A') + "\r"));
+            break;
+        case 3:
+            ASSERT_TRUE(session.WaitFor(shows("*** ENDE DATENBANK ***"), "the end of the demonstration"));
+            ASSERT_TRUE(session.SendKeys(" "));
+            break;
+        case 4:
+            ASSERT_TRUE(session.WaitFor(shows("Privatbibliothek gefunden werden"), "no private entries"));
+            ASSERT_TRUE(session.SendKeys(" "));
+            break;
+        case 5:
+            ASSERT_TRUE(session.WaitFor(shows("Aktiviere VGA - Farbmonitor"), "the information menu"));
+            ASSERT_TRUE(session.SendKeys(session.CursorKey('A') + "\r"));
+            break;
+        }
         ASSERT_TRUE(session.WaitFor(
             [](const PtySession& s) { return MainMenuShown(s, ColourLook) && HighlightedEntry(s, ColourLook) == 1; },
             "the main menu again after entry " + std::to_string(entry)));
