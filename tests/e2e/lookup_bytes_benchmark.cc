@@ -1,0 +1,98 @@
+// Bytes WORTFIX writes to an 80x25 xterm-256color terminal for a lookup that
+// scans the largest second-letter group of the shipped data (SC, about 2,600
+// records) without a hit, the time from Enter to the end window, and the
+// bytes of one bar move in the browser. Animations are off. Run by hand.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+
+#include "tests/e2e/wortfix_session.hh"
+
+namespace {
+
+using namespace wortfix::e2e;
+
+constexpr std::chrono::milliseconds Silence{200};
+
+bool Reach(WortfixSession& session, const std::function<bool(const PtySession&)>& holds, const char* what)
+{
+    const auto reached = session.WaitFor(holds, what);
+    if (!reached) {
+        std::fprintf(stderr, "%s\n", reached.message());
+        return false;
+    }
+    if (!session.WaitForSilence(Silence)) {
+        std::fprintf(stderr, "the program did not fall silent after: %s\n", what);
+        return false;
+    }
+    return true;
+}
+
+bool SearchScreenShown(const PtySession& s) { return s.TextAt(17, 54, 8) == "Vorgeben" && s.TextAt(23, 75, 1) == "▓"; }
+bool EndWindowShown(const PtySession& s) { return s.TextAt(7, 26, 36) == " --- Schnellsuche  ist  beendet --- "; }
+
+struct Lookup {
+    std::size_t bytes = 0;
+    double milliseconds = 0;
+    std::string last_code;
+};
+
+// Types term into a fresh search screen, then measures from Enter to the
+// end window; Esc leads back to the main menu.
+bool MeasureLookup(WortfixSession& session, const char* term, Lookup& lookup)
+{
+    if (!session.SendKeys("\r") || !Reach(session, SearchScreenShown, "the search screen")) return false;
+    if (!session.SendKeys(term) || !session.WaitForSilence(Silence)) return false;
+    const std::size_t before = session.BytesRead();
+    const auto start = std::chrono::steady_clock::now();
+    session.SendKeys("\r");
+    const auto shown = session.WaitFor(EndWindowShown, "the end window");
+    if (!shown) {
+        std::fprintf(stderr, "%s\n", shown.message());
+        return false;
+    }
+    lookup.milliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    if (!session.WaitForSilence(Silence)) return false;
+    lookup.bytes = session.BytesRead() - before;
+    lookup.last_code = session.TextAt(17, 63, 7);
+    return session.SendKeys("\x1b") && Reach(session, MainMenuIn(ColourLook), "the main menu");
+}
+
+}  // namespace
+
+int main()
+{
+    ScratchDirectory data;
+    for (const auto& entry : std::filesystem::directory_iterator(WORTFIX_SHIPPED_DATA)) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with("WORTFIX") && name.ends_with(".DBS"))
+            std::filesystem::copy_file(entry.path(), data.Path() / name);
+    }
+    WortfixSession session({.animations = false, .data_directory = data.Path()});
+    if (!StartAtMainMenu(session) || !session.WaitForSilence(Silence)) return EXIT_FAILURE;
+
+    Lookup largest, empty;
+    if (!MeasureLookup(session, "Scqqq", largest)) return EXIT_FAILURE;
+    if (!MeasureLookup(session, "Sxqqq", empty)) return EXIT_FAILURE;
+
+    // One bar move: the old and new bar, the pointer, the explanation and
+    // the record number.
+    if (!session.SendKeys("\r") || !Reach(session, SearchScreenShown, "the search screen")) return EXIT_FAILURE;
+    session.SendKeys("Haus\r");
+    if (!Reach(session, [](const PtySession& s) { return s.TextAt(17, 66, 4) == " 958"; }, "the hit Haus"))
+        return EXIT_FAILURE;
+    const std::size_t before_move = session.BytesRead();
+    session.Down();
+    if (!Reach(session, [](const PtySession& s) { return s.TextAt(17, 66, 4) == " 959"; }, "the bar one row down"))
+        return EXIT_FAILURE;
+    const std::size_t move = session.BytesRead() - before_move;
+
+    std::printf("Lookup of \"Scqqq\" (group SC, code cell at the end %s): %zu bytes, %.1f ms from Enter to the end window\n",
+                largest.last_code.c_str(), largest.bytes, largest.milliseconds);
+    std::printf("Lookup of \"Sxqqq\" (no group, code cell at the end %s): %zu bytes, %.1f ms\n", empty.last_code.c_str(),
+                empty.bytes, empty.milliseconds);
+    std::printf("Browser bar move: %zu bytes\n", move);
+    return EXIT_SUCCESS;
+}

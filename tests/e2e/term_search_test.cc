@@ -1,0 +1,88 @@
+// The term search end to end on the shipped data: type a term, see the first
+// hit with its neighbours, explanation and record number, browse, go on to
+// the next hit and leave for the main menu.
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "tests/e2e/wortfix_session.hh"
+
+namespace wortfix::e2e {
+namespace {
+
+// A copy of the shipped databases, so that no run can touch the build's own.
+class ShippedDataCopy {
+public:
+    ShippedDataCopy()
+    {
+        for (const auto& entry : std::filesystem::directory_iterator(WORTFIX_SHIPPED_DATA)) {
+            const std::string name = entry.path().filename().string();
+            if (name.starts_with("WORTFIX") && name.ends_with(".DBS"))
+                std::filesystem::copy_file(entry.path(), directory_.Path() / name);
+        }
+    }
+    const std::filesystem::path& Path() const { return directory_.Path(); }
+
+private:
+    ScratchDirectory directory_;
+};
+
+bool SearchScreenShown(const ScreenView& screen)
+{
+    return screen.TextAt(1, 21, 41) == "Suchtext eingeben! <┘=START,  ESC=ABBRUCH" &&
+           screen.TextAt(19, 50, 13) == "SUCHE BEGRIFF" && screen.TextAt(17, 54, 8) == "Vorgeben" &&
+           screen.TextAt(23, 75, 1) == "▓";
+}
+
+// The bar on screen row `row` over `term`, the record number in the code
+// cell and the first explanation line.
+auto HitShown(int row, std::string term, std::string code, std::string line1)
+{
+    term.resize(19, ' ');
+    line1.resize(27, ' ');
+    return [=](const PtySession& s) {
+        return s.TextAt(row, 11, 19) == term && Shows(s.CellAt(row, 11), {15, 4}) && Shows(s.CellAt(row, 29), {15, 4}) &&
+               s.TextAt(17, 63, 7) == code && s.TextAt(12, 43, 27) == line1 && s.TextAt(13, 42, 1) == "┤" &&
+               s.TextAt(17, 54, 8) == "Gefunden" &&
+               s.TextAt(1, 21, 41) == "Mit Pfeiltasten oder der Maus blättern ! ";
+    };
+}
+
+TEST(TermSearch, FindsATermShowsItsNeighboursAndBrowses)
+{
+    ShippedDataCopy data;
+    WortfixSession session({.animations = false, .data_directory = data.Path()});
+    ASSERT_TRUE(StartAtMainMenu(session));
+    ASSERT_TRUE(session.SendKeys("\r"));
+    ASSERT_TRUE(session.WaitFor(SearchScreenShown, "the search screen"));
+
+    ASSERT_TRUE(session.SendKeys("Haus\r"));
+    ASSERT_TRUE(session.WaitFor(HitShown(13, "Haus", "HA/ 958", "Eigenheim, Heim, Behausung,"), "the first hit"));
+    EXPECT_EQ(session.TextAt(13, 32, 11), "<─────────┤");
+    EXPECT_EQ(session.TextAt(5, 11, 19), "Hauptwohnsitz      ");
+    EXPECT_EQ(session.TextAt(12, 11, 19), "Hauptzweig         ");
+    EXPECT_EQ(session.TextAt(14, 11, 19), "Hausabfall         ");
+    EXPECT_EQ(session.TextAt(20, 11, 19), "Hausaufgabe        ");
+    EXPECT_EQ(session.TextAt(17, 43, 10), "Stammbank ");
+    EXPECT_EQ(session.TextAt(20, 47, 19), "Haus               ");
+
+    ASSERT_TRUE(session.Down());
+    ASSERT_TRUE(session.WaitFor(HitShown(14, "Hausabfall", "HA/ 959", "Abfall, Ausschuss,"), "the bar one row down"));
+    EXPECT_EQ(session.TextAt(14, 32, 5), "<───┘");
+    EXPECT_EQ(session.TextAt(13, 36, 7), "┌─────┤");
+
+    // F4 goes on after the hit, not after the record under the bar.
+    ASSERT_TRUE(session.SendKeys("\x1bOS"));
+    ASSERT_TRUE(session.WaitFor(HitShown(13, "Hausabfall", "HA/ 959", "Abfall, Ausschuss,"), "the next hit"));
+
+    // The mouse moved one row down moves the bar; the right button leaves.
+    ASSERT_TRUE(session.SendMouseSgr(PtySession::MouseButton::None, 10, 40, PtySession::MouseAction::Motion));
+    ASSERT_TRUE(session.WaitFor(HitShown(14, "Hausangestellte", "HA/ 960", "Dienerschaft;"), "the bar moved by the mouse"));
+    ASSERT_TRUE(session.SendMouseSgr(PtySession::MouseButton::Right, 10, 40, PtySession::MouseAction::Press));
+    ASSERT_TRUE(session.SendMouseSgr(PtySession::MouseButton::Right, 10, 40, PtySession::MouseAction::Release));
+    ASSERT_TRUE(session.WaitFor(MainMenuIn(ColourLook), "the main menu after the right button"));
+    EXPECT_EQ(HighlightedEntry(session, ColourLook), 1);
+}
+
+}  // namespace
+}  // namespace wortfix::e2e
