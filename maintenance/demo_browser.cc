@@ -4,6 +4,7 @@
 #include <string>
 #include <thread>
 
+#include "base/settings.hh"
 #include "dictionary/database_files.hh"
 #include "dictionary/letter_rules.hh"
 #include "screen/layout.hh"
@@ -168,11 +169,10 @@ private:
 
 std::chrono::milliseconds DemoPauseSetting(const char* text)
 {
-    if (text == nullptr || *text == '\0') return DefaultDemoPause;
-    char* end = nullptr;
-    const long value = std::strtol(text, &end, 10);
-    if (*end != '\0' || value < 0 || value > 10000) return DefaultDemoPause;
-    return std::chrono::milliseconds(value);
+    // The rules of every other setting; the warning for an invalid value has
+    // no place on the running screen, which is why the default just applies.
+    SettingsReader reader([text](const char*) { return text; });
+    return std::chrono::milliseconds(reader.Number("WORTFIX_DEMO_PAUSE", DefaultDemoPause.count(), 0, 10000));
 }
 
 Feature DemoBrowser(Program& program) { return RunDemo(program, DemoPauseSetting(std::getenv("WORTFIX_DEMO_PAUSE"))); }
