@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "dictionary/atomic_file.hh"
+#include "base/error_text.hh"
 #include "base/file_error.hh"
 #include "dictionary/letter_rules.hh"
 
@@ -52,6 +53,15 @@ void CopyWithoutReplacing(const std::filesystem::path& source, const std::filesy
     WriteFileAtomically(target, contents, Existing::Keep);
 }
 
+// "Das Datenverzeichnis /x/wortfix lässt sich nicht anlegen: ... (Fehler 13).
+// Bitte ..." with the way out for every cause: another directory.
+FileError Unusable(int error_number, const std::string& directory, const std::string& what)
+{
+    return FileError::Described(error_number, directory, Place,
+                                "Das Datenverzeichnis " + directory + " " + what + ": " + ErrorCauseText(error_number) +
+                                    ". Bitte mit WORTFIX_DATA=VERZEICHNIS ein beschreibbares Verzeichnis angeben.");
+}
+
 }  // namespace
 
 DataDirectoryChoice ChooseDataDirectory(const DataDirectoryInputs& inputs)
@@ -77,7 +87,7 @@ std::filesystem::path InstalledDataDirectory(const std::filesystem::path& execut
                                              const std::filesystem::path& fallback)
 {
     if (!executable.empty()) {
-        const auto beside = executable.parent_path().parent_path() / "share" / "wortfix";
+        const auto beside = executable.parent_path().parent_path() / InstalledDataSubdirectory;
         std::error_code error;
         if (std::filesystem::is_directory(beside, error)) return beside;
     }
@@ -113,15 +123,20 @@ std::filesystem::path EnterDataDirectory()
     inputs.current_holds_databases = HoldsDatabaseFiles(inputs.current);
 
     const DataDirectoryChoice choice = ChooseDataDirectory(inputs);
+    const std::string name = choice.directory.string();
     if (choice.per_user) {
         std::filesystem::create_directories(choice.directory, error);
-        if (error) throw FileError(error.value(), choice.directory.string(), Place);
+        if (error) throw Unusable(error.value(), name, "lässt sich nicht anlegen");
         const auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
-        FillDataDirectory(choice.directory,
-                          InstalledDataDirectory(error ? std::filesystem::path() : executable,
-                                                 WORTFIX_INSTALLED_DATA_DIR));
+        try {
+            FillDataDirectory(choice.directory,
+                              InstalledDataDirectory(error ? std::filesystem::path() : executable,
+                                                     WORTFIX_INSTALLED_DATA_DIR));
+        } catch (const FileError& failure) {
+            throw Unusable(failure.ErrorNumber(), name, "lässt sich nicht mit den installierten Daten füllen");
+        }
     }
-    if (::chdir(choice.directory.c_str()) != 0) throw FileError(errno, choice.directory.string(), Place);
+    if (::chdir(choice.directory.c_str()) != 0) throw Unusable(errno, name, "lässt sich nicht öffnen");
     return choice.directory;
 }
 

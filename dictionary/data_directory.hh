@@ -33,8 +33,13 @@ DataDirectoryChoice ChooseDataDirectory(const DataDirectoryInputs& inputs);
 // True when directory holds any of WORTFIXA.DBS ... WORTFIXZ.DBS.
 bool HoldsDatabaseFiles(const std::filesystem::path& directory);
 
-// <prefix>/share/wortfix beside the bin directory of executable, when it
-// exists; otherwise fallback (the data directory of the configured prefix).
+// Where the installed master data lie below a prefix: share/wortfix/master,
+// a directory of their own, so that an install with the prefix ~/.local never
+// writes into the per-user directory ~/.local/share/wortfix.
+inline constexpr const char* InstalledDataSubdirectory = "share/wortfix/master";
+
+// <prefix>/share/wortfix/master beside the bin directory of executable, when
+// it exists; otherwise fallback (the directory of the configured prefix).
 std::filesystem::path InstalledDataDirectory(const std::filesystem::path& executable,
                                              const std::filesystem::path& fallback);
 
@@ -45,7 +50,8 @@ std::filesystem::path InstalledDataDirectory(const std::filesystem::path& execut
 void FillDataDirectory(const std::filesystem::path& to, const std::filesystem::path& from);
 
 // Chooses the data directory from the environment, prepares it and makes it
-// the working directory. Throws FileError when that fails.
+// the working directory. Throws FileError when that fails, with a report
+// that names the directory and suggests WORTFIX_DATA.
 std::filesystem::path EnterDataDirectory();
 
 }  // namespace wortfix

@@ -46,7 +46,10 @@ TEST(DataDirectory, InstalledDataLiesBesideTheBinDirectory)
     std::filesystem::create_directories(prefix / "bin");
     EXPECT_EQ(InstalledDataDirectory(prefix / "bin" / "wortfix", "/fallback"), "/fallback");
     std::filesystem::create_directories(prefix / "share" / "wortfix");
-    EXPECT_EQ(InstalledDataDirectory(prefix / "bin" / "wortfix", "/fallback"), prefix / "share" / "wortfix");
+    EXPECT_EQ(InstalledDataDirectory(prefix / "bin" / "wortfix", "/fallback"), "/fallback")
+        << "share/wortfix is the per-user directory under the prefix ~/.local";
+    std::filesystem::create_directories(prefix / "share" / "wortfix" / "master");
+    EXPECT_EQ(InstalledDataDirectory(prefix / "bin" / "wortfix", "/fallback"), prefix / "share" / "wortfix" / "master");
     EXPECT_EQ(InstalledDataDirectory("", "/fallback"), "/fallback");
 }
 
@@ -106,6 +109,45 @@ TEST(DataDirectory, EnteringMakesTheChosenDirectoryTheWorkingDirectory)
 
     ::setenv("WORTFIX_DATA", (data / "fehlt").c_str(), 1);
     EXPECT_THROW(EnterDataDirectory(), FileError);
+}
+
+TEST(DataDirectory, AnInstallWithThePrefixDotLocalNeverTouchesTheUsersEntries)
+{
+    TemporaryDirectory home;
+    const auto prefix = home / ".local";
+    const auto user = ChooseDataDirectory({"", "", home.path().string(), "/cwd", false}).directory;
+    const auto installed = prefix / InstalledDataSubdirectory;
+    std::filesystem::create_directories(installed);
+    std::filesystem::create_directories(user);
+    WriteBytes(installed / "WORTFIXA.DBS", "installiert");
+    WriteBytes(user / "WORTFIXA.DBS", "mit Privatbank");
+    ASSERT_NE(installed, user);
+    ASSERT_FALSE(std::filesystem::equivalent(installed / "WORTFIXA.DBS", user / "WORTFIXA.DBS"));
+    FillDataDirectory(user, InstalledDataDirectory(prefix / "bin" / "wortfix", "/fallback"));
+    EXPECT_EQ(ReadBytes(user / "WORTFIXA.DBS"), "mit Privatbank");
+}
+
+TEST(DataDirectory, AnUnwritableHomeIsReportedWithTheDirectoryAndTheWayOut)
+{
+    EnvironmentGuard data_guard("WORTFIX_DATA");
+    EnvironmentGuard xdg_guard("XDG_DATA_HOME");
+    EnvironmentGuard home_guard("HOME");
+    TemporaryDirectory elsewhere;
+    ::unsetenv("WORTFIX_DATA");
+    ::unsetenv("XDG_DATA_HOME");
+    ::setenv("HOME", "/nonexistent", 1);
+    std::filesystem::current_path(elsewhere.path());
+    try {
+        EnterDataDirectory();
+        if (::geteuid() != 0) ADD_FAILURE() << "no report";
+    } catch (const FileError& error) {
+        const std::string report = error.Report();
+        EXPECT_NE(report.find("Das Datenverzeichnis /nonexistent/.local/share/wortfix lässt sich nicht anlegen: "),
+                  std::string::npos)
+            << report;
+        EXPECT_NE(report.find("WORTFIX_DATA=VERZEICHNIS"), std::string::npos) << report;
+        EXPECT_EQ(report.find("EnterDataDirectory"), std::string::npos) << report;
+    }
 }
 
 TEST(DataDirectory, ThePerUserDirectoryIsCreatedWhenMissing)

@@ -55,6 +55,38 @@ TEST_F(WortfixDbTool, AnswersHelpAndWrongUsage)
     EXPECT_NE(missing.err.find("kein Verzeichnis"), std::string::npos) << missing.err;
 }
 
+TEST_F(WortfixDbTool, AUsageMistakeIsOneLineWithTheWayToTheHelp)
+{
+    const struct {
+        const char* arguments;
+        const char* expected;
+    } cases[] = {
+        {"", "wortfix-db: kein Befehl angegeben (Hilfe: wortfix-db --help)\n"},
+        {"zaubern", "wortfix-db: unbekannter Befehl zaubern (Hilfe: wortfix-db --help)\n"},
+        {"build nur-eins", "wortfix-db: build erwartet QUELLE.tsv und VERZEICHNIS (Hilfe: wortfix-db build --help)\n"},
+    };
+    for (const auto& c : cases) {
+        const Result result = Run(c.arguments);
+        EXPECT_EQ(result.status, 2) << c.arguments;
+        EXPECT_EQ(result.err, c.expected);
+        EXPECT_EQ(result.out, "");
+    }
+    const Result version = Run("--version");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out.rfind("wortfix-db ", 0), 0u) << version.out;
+}
+
+TEST_F(WortfixDbTool, AFullDiskUnderTheOutputIsReportedAsSuch)
+{
+    WriteBytes(directory / "quelle.tsv", "Haus\tGebäude\nZebra\tTier\n");
+    ASSERT_EQ(Run("build " + Path("quelle.tsv") + " " + Path("daten")).status, 0);
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    const Result dump = Run("dump " + Path("daten"), "/dev/full");
+    EXPECT_EQ(dump.status, 1);
+    EXPECT_EQ(dump.err, "wortfix-db: Fehler beim Schreiben in die Standardausgabe: kein Platz mehr auf dem "
+                        "Datenträger (Fehler 28). Bitte auf dem Datenträger Platz schaffen und es erneut versuchen.\n");
+}
+
 TEST_F(WortfixDbTool, BuildsChecksAndFindsDamage)
 {
     WriteBytes(directory / "quelle.tsv", "Haus\tGebäude\nZebra\tTier\n");

@@ -1,16 +1,21 @@
 // wortfix-db: builds, dumps and checks the database files and the
 // information-line file. Exit status 0 ok, 1 problems or input errors, 2
 // wrong usage.
+#include <unistd.h>
+
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "dictionary/database_files.hh"
+#include "base/descriptor_output.hh"
 #include "base/file_error.hh"
+#include "base/german_numbers.hh"
 #include "dictionary/info_file.hh"
 #include "dictionary/letter_rules.hh"
 #include "dictionary/atomic_file.hh"
@@ -40,7 +45,8 @@ constexpr const char* ToolHelp =
     "  info QUELLE.txt VERZEICHNIS           WORTFIX0.DBS aus einem Text bauen\n"
     "  bench VERZEICHNIS                     Zeit für das Lesen aller Sätze\n"
     "\n"
-    "  wortfix-db BEFEHL --help zeigt die Hilfe eines Befehls.\n"
+    "  wortfix-db BEFEHL --help zeigt die Hilfe eines Befehls,\n"
+    "  wortfix-db --version die Version.\n"
     "\n"
     "Rückgabewert: 0 in Ordnung, 1 Fehler in Eingabe oder Daten, 2 falscher Aufruf.\n";
 
@@ -79,9 +85,18 @@ constexpr const char* BenchHelp =
     "Liest jeden Satz aller 26 Datenbanken einzeln, wie das Programm es tut, und\n"
     "gibt die Zeit aus. Fehlende Dateien werden übergangen, nicht angelegt.\n";
 
+// One line: the mistake and where the help is ("wortfix-db build --help").
 int UsageError(const std::string& message, const char* help)
 {
-    std::cerr << "wortfix-db: " << message << "\n\n" << help;
+    std::string_view usage = help;
+    constexpr std::string_view Lead = "Aufruf: wortfix-db ";
+    std::string command;
+    if (usage.starts_with(Lead) && usage.substr(Lead.size()).find(' ') != std::string_view::npos) {
+        const std::string_view rest = usage.substr(Lead.size());
+        const std::string_view word = rest.substr(0, rest.find(' '));
+        if (word != "BEFEHL") command = std::string(word) + " ";
+    }
+    std::cerr << "wortfix-db: " << message << " (Hilfe: wortfix-db " << command << "--help)\n";
     return Usage;
 }
 
@@ -97,12 +112,7 @@ double MillisecondsSince(std::chrono::steady_clock::time_point start)
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
-std::string Milliseconds(double value)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%.1f ms", value);
-    return text;
-}
+std::string Milliseconds(double value) { return DecimalText(value, 1) + " ms"; }
 
 int ReportSourceProblems(const std::string& file, const std::vector<SourceProblem>& problems)
 {
@@ -151,8 +161,8 @@ int Build(const std::vector<std::string>& arguments)
         std::cerr << "wortfix-db: nichts geschrieben\n";
         return Problems;
     }
-    std::cout << "26 Datenbanken in " << paths[1] << ": " << summary.master_entries << " Einträge der Stammbank, "
-              << summary.private_entries_kept << " der Privatbank übernommen\n";
+    std::cout << "26 Datenbanken in " << paths[1] << ": " << Counted(summary.master_entries, "Eintrag", "Einträge")
+              << " der Stammbank, " << summary.private_entries_kept << " der Privatbank übernommen\n";
     if (timed)
         std::cout << "Zeit: Quelle lesen und prüfen " << Milliseconds(read_time) << ", Datenbanken schreiben "
                   << Milliseconds(MillisecondsSince(write_start)) << ", zusammen "
@@ -205,9 +215,11 @@ int Info(const std::vector<std::string>& arguments)
     std::error_code error;
     std::filesystem::create_directories(arguments[1], error);
     if (error) throw FileError(error.value(), arguments[1], "Info");
-    WriteFileAtomically(std::filesystem::path(arguments[1]) / InfoFileName, records);
+    const auto target = std::filesystem::path(arguments[1]) / InfoFileName;
+    RemoveStaleTemporaries(target);
+    WriteFileAtomically(target, records);
     if (const int failure = SyncDirectory(arguments[1])) throw FileError(failure, arguments[1], "Info");
-    std::cout << InfoFileName << " in " << arguments[1] << ": " << source.lines.size() << " Zeilen\n";
+    std::cout << InfoFileName << " in " << arguments[1] << ": " << Counted(static_cast<long long>(source.lines.size()), "Zeile", "Zeilen") << "\n";
     return Ok;
 }
 
@@ -231,8 +243,9 @@ int Bench(const std::vector<std::string>& arguments)
         files.CloseAllFiles();
     }
     const double elapsed = MillisecondsSince(start);
-    std::cout << records << " Sätze aus " << databases << " Datenbanken gelesen in " << Milliseconds(elapsed);
-    if (records > 0) std::cout << " (" << elapsed * 1000.0 / static_cast<double>(records) << " µs je Satz)";
+    std::cout << Counted(records, "Satz", "Sätze") << " aus " << Counted(databases, "Datenbank", "Datenbanken")
+              << " gelesen in " << Milliseconds(elapsed);
+    if (records > 0) std::cout << " (" << DecimalText(elapsed * 1000.0 / static_cast<double>(records), 3) << " µs je Satz)";
     std::cout << "\n";
     return Ok;
 }
@@ -259,6 +272,10 @@ int Run(int argc, char** argv)
         std::cout << ToolHelp;
         return Ok;
     }
+    if (command == "--version") {
+        std::cout << "wortfix-db " << WORTFIX_VERSION << "\n";
+        return Ok;
+    }
     for (const auto& entry : commands) {
         if (command != entry.name) continue;
         if (WantsHelp(arguments)) {
@@ -275,16 +292,22 @@ int Run(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    // The standard output through a buffer that keeps the cause of a failed
+    // write: a full disk under a dump is reported as such.
+    wortfix::DescriptorOutput output(STDOUT_FILENO);
+    std::streambuf* const previous = std::cout.rdbuf(&output);
+    int status = 1;
     try {
-        const int status = wortfix::Run(argc, argv);
-        // An output cut short (a full disk under a dump) is no success.
-        const bool written = static_cast<bool>(std::cout);
-        errno = 0;
+        status = wortfix::Run(argc, argv);
         std::cout.flush();
-        if (!std::cout) throw wortfix::FileError(written && errno != 0 ? errno : EIO, "Standardausgabe", "main");
-        return status;
+        // An output cut short is no success.
+        if (output.Failure() != 0 || !std::cout)
+            throw wortfix::FileError(output.Failure() != 0 ? output.Failure() : EIO, "die Standardausgabe",
+                                     "beim Schreiben");
     } catch (const wortfix::FileError& error) {
-        std::cerr << error.Report() << "\n";
-        return 1;
+        std::cerr << error.Report("wortfix-db") << "\n";
+        status = 1;
     }
+    std::cout.rdbuf(previous);
+    return status;
 }
