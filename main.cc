@@ -11,11 +11,13 @@
 
 #include "dictionary/data_directory.hh"
 #include "dictionary/database_files.hh"
+#include "dictionary/full_text_search.hh"
 #include "dictionary/search_session.hh"
 #include "dictionary/term_entry.hh"
 #include "base/file_error.hh"
 #include "base/settings.hh"
 #include "maintenance/add_terms.hh"
+#include "maintenance/correction.hh"
 #include "maintenance/demo_browser.hh"
 #include "maintenance/export_private.hh"
 #include "maintenance/info_menu.hh"
@@ -73,9 +75,8 @@ Feature RunFeature(Feature feature, Program& program)
     case Feature::ExportPrivate: return ExportPrivate(program);
     case Feature::InfoMenu: return InfoMenu(program);
     case Feature::StartSearch: return StartSearch(program);
-    // Features that are not built yet lead back to the main menu.
-    case Feature::FullTextSearch:
-    case Feature::CorrectEntry: return Feature::MainMenu;
+    case Feature::FullTextSearch: return FullTextSearch(program);
+    case Feature::CorrectEntry: return CorrectEntry(program);
     case Feature::End: return Feature::End;
     }
     return Feature::MainMenu;

@@ -1,0 +1,217 @@
+#include "maintenance/correction.hh"
+
+#include <array>
+#include <string>
+
+#include "base/codepage.hh"
+#include "dictionary/database_files.hh"
+#include "dictionary/entry_record.hh"
+#include "dictionary/search_screen.hh"
+#include "screen/layout.hh"
+#include "shell/field_editor.hh"
+#include "shell/key_input.hh"
+#include "shell/title_line.hh"
+
+namespace wortfix {
+namespace {
+
+const Layout CorrectionHelp{"Korrektur Hilfe", {
+    {5, 43, "  *** Korrektur-Hilfe ***  "},
+    {6, 43, "1) Begriff auswählen und   "},
+    {7, 43, "   mit <┘ ENTER markieren  "},
+    {8, 43, "2) Die Korrektur vornehmen "},
+    {9, 43, "3) F2=Speichern,ESC=Abbruch"},
+}};
+
+constexpr ModeColours ActionColours{{10, 1}, {15, 7}};
+constexpr ModeColours MarkerColours{{12, 1}, {15, 7}};
+constexpr ModeColours WaitColours{{7, 1}, {0, 7}};
+constexpr ModeColours EditLineColours{{15, 7}, {0, 7}};
+constexpr ModeColours RecordNumberColours{{18, 7}, {31, 7}};  // blinking
+
+constexpr int CentreIndex = 9;
+constexpr int MarkerColumn = 32;
+constexpr int TermColumn = 11;
+constexpr int LineRow = 12;  // line k on row 11 + k
+constexpr int LineStart = 43;
+constexpr int LineEnd = LineStart + static_cast<int>(LineWidth) - 1;
+
+const std::string TermFormat = "\\" + std::string(TermWidth - 2, ' ') + "\\";
+const std::string LineFormat = "\\" + std::string(LineWidth - 2, ' ') + "\\";
+
+int RowOf(int index) { return ListTopRow - 1 + index; }
+
+class Correction {
+public:
+    explicit Correction(Program& program)
+        : program_(program),
+          screen_(program.TextScreen()),
+          list_(program.search.list),
+          letter_(program.search.state.DatabaseLetter),
+          colour_(program.shell.ColourModeOn()),
+          scheme_(program.shell.Colours())
+    {
+    }
+
+    Feature Run()
+    {
+        ShowMessage(program_, SelectMessage);
+        WriteActionCell(program_, ActionText::Correct, ActionColours);
+        screen_.SetColour(scheme_.listFg, scheme_.listBg);
+        PrintTexts(screen_, CorrectionHelp);
+        int mark = CentreIndex;
+        for (;;) {
+            ShowMark(mark);
+            SetModeColour(screen_, WaitColours, colour_);
+            WaitKey(program_);
+            RemoveMark(mark);
+            if (refusal_shown_) {
+                ShowMessage(program_, SelectMessage);
+                refusal_shown_ = false;
+            }
+            const KeyCode& key = program_.shell.LastKey;
+            if (key == Keys::Esc) return Feature::MainMenu;
+            if (key == Keys::Down) {
+                mark = MarkBelow(list_, mark);
+            } else if (key == Keys::Enter) {
+                if (Correctable(list_.Row(mark).record)) return Edit(list_.Row(mark));
+                Refuse();
+            } else {
+                mark = MarkAbove(list_, mark);
+            }
+        }
+    }
+
+private:
+    static constexpr const char* SelectMessage = " Bitte Auswählen!       ESC=ABBRUCH ";
+
+    void ShowMark(int mark)
+    {
+        const BrowseRow& row = list_.Row(mark);
+        SetModeColour(screen_, MarkerColours, colour_);
+        screen_.Locate(RowOf(mark), MarkerColumn);
+        screen_.PrintText(Marker());
+        screen_.SetColour(scheme_.alertFg, scheme_.alertBg);
+        screen_.Locate(RowOf(mark), TermColumn);
+        screen_.PrintField(TermFormat, row.entry.term);
+        PrintLines(row.entry);
+    }
+
+    void RemoveMark(int mark)
+    {
+        screen_.Locate(RowOf(mark), MarkerColumn);
+        screen_.PrintText(std::string(9, ' '));
+        screen_.SetColour(scheme_.listFg, scheme_.listBg);
+        screen_.Locate(RowOf(mark), TermColumn);
+        screen_.PrintField(TermFormat, list_.Row(mark).entry.term);
+    }
+
+    void PrintLines(const EntryRecord& entry)
+    {
+        const std::array<const std::string*, 3> lines = {&entry.line1, &entry.line2, &entry.line3};
+        for (int k = 0; k < 3; ++k) {
+            screen_.Locate(LineRow + k, LineStart);
+            screen_.PrintField(LineFormat, *lines[static_cast<std::size_t>(k)]);
+        }
+    }
+
+    static const std::string& Marker()
+    {
+        static const std::string text = Cp437("<──Ändere");
+        return text;
+    }
+
+    // Only an entry can be corrected: an index, header or reserved record,
+    // or a row beyond the end of the file, would be overwritten or the file
+    // grown with a hole.
+    bool Correctable(RecordNumber n)
+    {
+        if (n < FirstDataRecord) return false;
+        DatabaseFiles& files = program_.files;
+        files.CloseAllFiles();
+        if (!files.OpenDatabase(letter_)) return false;
+        const RecordNumber count = files.RecordCount();
+        files.CloseAllFiles();
+        return n <= count;
+    }
+
+    void Refuse()
+    {
+        ShowMessage(program_, "Hier kein Eintrag! Bitte anderen wählen.");
+        program_.console.Beep();
+        refusal_shown_ = true;
+    }
+
+    Feature Edit(const BrowseRow& row)
+    {
+        const RecordNumber record = row.record;
+        ShowMessage(program_, " F2=SPEICHERN,    ESC=ABBRUCH ");
+        SetModeColour(screen_, EditLineColours, colour_);
+        PrintLines(row.entry);
+        WriteCodeNumber(program_, record, RecordNumberColours);
+
+        FieldTable& form = program_.shell.Form;
+        form.FieldCount = 3;
+        for (std::size_t k = 1; k <= 3; ++k) {
+            form.FieldRow[k] = LineRow - 1 + static_cast<int>(k);
+            form.FieldStart[k] = LineStart;
+            form.FieldEnd[k] = LineEnd;
+            form.FieldMode[k] = "A";
+        }
+        form.EnterEnds = 0;
+        EditFields(program_);
+        if (program_.shell.LastKey == Keys::Esc) return Feature::MainMenu;
+        return Store(row);
+    }
+
+    // What stands on the screen is stored: the 27 cells of each line,
+    // trailing blanks included.
+    Feature Store(const BrowseRow& row)
+    {
+        std::array<std::string, 3> lines;
+        for (int k = 0; k < 3; ++k)
+            for (int column = LineStart; column <= LineEnd; ++column)
+                lines[static_cast<std::size_t>(k)] += static_cast<char>(screen_.CharAt(LineRow + k, column));
+
+        DatabaseFiles& files = program_.files;
+        files.CloseAllFiles();
+        CorrectionResult result = CorrectionResult::Refused;
+        if (files.OpenDatabase(letter_)) result = files.CorrectExplanation(row.record, row.entry.term, lines);
+        files.CloseAllFiles();
+        if (result != CorrectionResult::Stored) {
+            // The file was rewritten since the list was read: the record no
+            // longer holds this entry, and a fresh search shows what it holds.
+            ShowMessage(program_, "Datei geändert, nicht gespeichert. Taste!");
+            program_.console.Beep();
+            WaitKey(program_);
+        }
+        return Feature::StartSearch;
+    }
+
+    Program& program_;
+    Screen& screen_;
+    BrowseList& list_;
+    const char letter_;
+    const bool colour_;
+    const ColourScheme& scheme_;
+    bool refusal_shown_ = false;
+};
+
+}  // namespace
+
+int MarkAbove(const BrowseList& list, int index)
+{
+    if (RowOf(index) == ListTopRow + 1 || list.Row(index).record < FirstDataRecord + 1) return BrowseList::Rows;
+    return index - 1;
+}
+
+int MarkBelow(const BrowseList& list, int index)
+{
+    if (index == BrowseList::Rows)
+        return list.Row(BrowseList::Rows).record == FirstDataRecord + 7 ? CentreIndex : 2;
+    return index + 1;
+}
+
+Feature CorrectEntry(Program& program) { return Correction(program).Run(); }
+
+}  // namespace wortfix
