@@ -199,6 +199,26 @@ TEST_F(StartSearchTest, TheSearchScreenInBothColourModes)
         EXPECT_EQ(dump.text, SearchScreenPicture) << dump.text;
         EXPECT_EQ(dump.colours, mode == "F" ? SearchScreenColourMap : SearchScreenMonoMap) << dump.colours;
         EXPECT_EQ(Cp437ToUtf8(RowText(1, 21, 41)), "Suchtext eingeben! <┘=START,  ESC=ABBRUCH");
+
+        ShowWaitWindow(program);
+        EXPECT_EQ(ScreenText(console.screen.Cells(), {9, 23, 4, 34}), TextBlock(R"(
+╔════════════════════════════════╗
+║      --- Bitte warten ---      ║
+║             Suche              ║
+╚════════════════════════════════╝
+)"));
+        EXPECT_EQ(console.screen.At(9, 23).attribute, mode == "F" ? 0x4F : 0x70);
+        EXPECT_EQ(console.screen.At(10, 30).attribute, mode == "F" ? 0x4F : 0x0F) << "alertFg on alertBg";
+        windows.CloseWindow();
+        const ScreenDumpText after = ScreenDump(console.screen.Cells(), SearchScreenArea);
+        EXPECT_EQ(after.text, SearchScreenPicture) << "the wait window gives the screen back";
+
+        // An explanation shorter than the one before leaves nothing of it.
+        ShowExplanation(program, EntryRecord{"", "lange erste Zeile der Erklärung", "zweite", ""});
+        ShowExplanation(program, EntryRecord{"", "kurz", "", ""});
+        EXPECT_EQ(RowText(12, 42, 29), "\xB3kurz" + std::string(23, ' ') + "\xB3");
+        EXPECT_EQ(RowText(13, 43, 27), std::string(27, ' '));
+        EXPECT_EQ(console.screen.At(12, 43).attribute, mode == "F" ? 0x1C : 0x7F);
         windows.CloseWindow();
     }
 }
