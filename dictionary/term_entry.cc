@@ -1,8 +1,5 @@
 #include "dictionary/term_entry.hh"
 
-#include <cstdint>
-
-#include "dictionary/letter_rules.hh"
 #include "dictionary/database_files.hh"
 #include "dictionary/search_screen.hh"
 #include "dictionary/term_lookup.hh"
@@ -49,34 +46,7 @@ void ShowTermError(Program& program, TermError error)
     program.windows.CloseWindow();
 }
 
-std::uint8_t Code(char c) { return static_cast<std::uint8_t>(c); }
-
 }  // namespace
-
-TermError ValidateSearchTerm(std::string_view field_text, SearchState& state)
-{
-    const auto at = [&](std::size_t i) { return i < field_text.size() ? field_text[i] : ' '; };
-    const std::uint8_t code1 = Code(UpperCase(at(0)));
-    const char second = UpperCase(at(1));
-    const char letter = DatabaseLetterOf(field_text);
-
-    // The range admits A-Z and the capital umlauts; of the codes between
-    // them that the field cannot produce, none names a database either.
-    if (code1 < 65 || code1 > 154 || !IsDatabaseLetter(letter)) return TermError::FirstCharacter;
-    if (Code(second) < 33) return TermError::TooShort;
-
-    const std::size_t pair = field_text.find("  ");
-    const std::size_t length = pair == std::string_view::npos ? field_text.size() : pair;
-    const int index = SecondLetterIndex(second);
-    if (index == 0) return TermError::SecondCharacter;
-
-    state.DatabaseLetter = letter;
-    state.SecondLetter = second;
-    state.IndexNumber = index;
-    state.KeyLength = static_cast<int>(length);
-    state.SearchKey = UpperCase(field_text.substr(0, length));
-    return TermError::None;
-}
 
 Feature StartSearch(Program& program)
 {

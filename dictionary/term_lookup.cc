@@ -4,8 +4,8 @@
 
 #include "dictionary/database_files.hh"
 #include "dictionary/entry_browser.hh"
-#include "dictionary/letter_rules.hh"
 #include "dictionary/search_screen.hh"
+#include "dictionary/term_query.hh"
 #include "screen/layout.hh"
 #include "shell/key_input.hh"
 #include "shell/title_line.hh"
@@ -38,24 +38,16 @@ public:
     Feature Run()
     {
         if (files_.OpenDatabase(state_.DatabaseLetter)) {
-            state_.PrivateFirst = files_.PrivateStart();
-            const IndexEntry group = files_.ReadIndexEntry(state_.IndexNumber);
-            state_.MasterFirst = group.first;
-            state_.MasterLast = group.last;
-
             bool waiting = false;
-            if (group.first != 0 && group.last != 0 && group.third != 0) {
+            if (ReadLookupBounds(files_, state_)) {
                 WriteBankCell(program_, BankText::Master, LookupStatusColours);
                 ShowWaitWindow(program_);
                 waiting = true;
-                // A group reaching beyond the file is scanned up to its end.
-                if (auto leave = Scan(DatabaseFiles::ClampedPhaseStart(state_.MasterFirst),
-                                      files_.ClampedPhaseEnd(state_.MasterLast)))
-                    return *leave;
+                if (auto leave = Scan(MasterPhase(files_, state_))) return *leave;
             }
             WriteBankCell(program_, BankText::Private, LookupStatusColours);
             if (!waiting) ShowWaitWindow(program_);
-            if (auto leave = Scan(state_.PrivateFirst, files_.RecordCount())) return *leave;
+            if (auto leave = Scan(PrivatePhase(files_, state_))) return *leave;
         } else {
             ShowWaitWindow(program_);
         }
@@ -63,18 +55,18 @@ public:
     }
 
 private:
-    // Examines the records from `first` while ScanPosition <= last; a record
-    // number below 1 ends the phase. The browser may move ScanPosition; the
-    // scan goes on after wherever it left it.
-    std::optional<Feature> Scan(RecordNumber first, RecordNumber last)
+    // Examines the records of the phase; a record number below 1 ends it.
+    // The browser may move ScanPosition; the scan goes on after wherever it
+    // left it.
+    std::optional<Feature> Scan(const LookupPhase& phase)
     {
-        for (state_.ScanPosition = first; state_.ScanPosition <= last; ++state_.ScanPosition) {
+        for (state_.ScanPosition = phase.first; state_.ScanPosition <= phase.last; ++state_.ScanPosition) {
             if (state_.ScanPosition < 1) break;
             const EntryRecord record = files_.ReadRecord(state_.ScanPosition);
             WriteCodeCell(program_, state_.DatabaseLetter, state_.SecondLetter, state_.ScanPosition,
                           LookupStatusColours);
             program_.console.FlushThrottled();
-            if (!Matches(record)) continue;
+            if (!IsLookupHit(record, state_)) continue;
 
             program_.windows.CloseWindow();  // the wait window
             const BrowseResult result = BrowseHit(program_);
@@ -85,12 +77,6 @@ private:
             ShowWaitWindow(program_);
         }
         return std::nullopt;
-    }
-
-    bool Matches(const EntryRecord& record) const
-    {
-        const std::size_t length = static_cast<std::size_t>(state_.KeyLength);
-        return record.term.size() >= length && UpperCase(std::string_view(record.term).substr(0, length)) == state_.SearchKey;
     }
 
     Feature End()
