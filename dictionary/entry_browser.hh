@@ -21,16 +21,9 @@ struct BrowseResult {
     Feature leave_for = Feature::MainMenu;
 };
 
-// Where the bar stands when the list is built.
-enum class BarPlacement { Centre, Top, Bottom };
-
 // Shows the hit at ScanPosition of the search state (the database open, no
 // window above the search screen) and runs until a key ends the browsing.
 // The list it leaves in the session is the one the correction takes over.
 BrowseResult BrowseHit(Program& program);
-
-// Reads the 16 records around ScanPosition into the list and draws their
-// terms; exposed for the tests.
-void BuildBrowseList(Program& program, BarPlacement placement);
 
 }  // namespace wortfix
