@@ -12,10 +12,6 @@
 namespace wortfix {
 namespace {
 
-// Where the bar stands when the list is built: on the centre row for a new
-// hit, on the row the list was scrolled from otherwise.
-enum class BarPlacement { Centre, Top, Bottom };
-
 constexpr ModeColours BarColours{{15, 4}, {15, 7}};
 constexpr ModeColours PointerColours{{7, 1}, {15, 7}};
 constexpr ModeColours PointerGoneColours{{7, 1}, {0, 7}};
@@ -183,5 +179,7 @@ private:
 }  // namespace
 
 BrowseResult BrowseHit(Program& program) { return Browser(program).Run(); }
+
+void BuildBrowseList(Program& program, BarPlacement placement) { Browser(program).Build(placement); }
 
 }  // namespace wortfix

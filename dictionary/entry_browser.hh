@@ -16,6 +16,9 @@ enum class BrowseAction {
     Leave,      // F5, F6, Esc: the search is left for `leave_for`
 };
 
+// Where the bar stands when the list is built.
+enum class BarPlacement { Centre, Top, Bottom };
+
 struct BrowseResult {
     BrowseAction action = BrowseAction::NextHit;
     Feature leave_for = Feature::MainMenu;
@@ -25,5 +28,9 @@ struct BrowseResult {
 // window above the search screen) and runs until a key ends the browsing.
 // The list it leaves in the session is the one the correction takes over.
 BrowseResult BrowseHit(Program& program);
+
+// Reads the 16 records around ScanPosition into the list and draws their
+// terms, as the browser does on entry.
+void BuildBrowseList(Program& program, BarPlacement placement);
 
 }  // namespace wortfix
