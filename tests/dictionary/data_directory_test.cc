@@ -133,16 +133,20 @@ TEST(DataDirectory, AnUnwritableHomeIsReportedWithTheDirectoryAndTheWayOut)
     EnvironmentGuard xdg_guard("XDG_DATA_HOME");
     EnvironmentGuard home_guard("HOME");
     TemporaryDirectory elsewhere;
+    // A home that is a file: nothing can be created below it, not even by root.
+    const auto home = elsewhere / "home";
+    WriteBytes(home, "");
     ::unsetenv("WORTFIX_DATA");
     ::unsetenv("XDG_DATA_HOME");
-    ::setenv("HOME", "/nonexistent", 1);
+    ::setenv("HOME", home.c_str(), 1);
     std::filesystem::current_path(elsewhere.path());
     try {
         EnterDataDirectory();
-        if (::geteuid() != 0) ADD_FAILURE() << "no report";
+        ADD_FAILURE() << "no report";
     } catch (const FileError& error) {
         const std::string report = error.Report();
-        EXPECT_NE(report.find("Das Datenverzeichnis /nonexistent/.local/share/wortfix lässt sich nicht anlegen: "),
+        EXPECT_NE(report.find("Das Datenverzeichnis " + (home / ".local/share/wortfix").string() +
+                              " lässt sich nicht anlegen: ein Teil des Pfades ist kein Verzeichnis (Fehler 20). "),
                   std::string::npos)
             << report;
         EXPECT_NE(report.find("WORTFIX_DATA=VERZEICHNIS"), std::string::npos) << report;
