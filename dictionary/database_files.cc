@@ -26,6 +26,16 @@ bool DatabaseFiles::OpenDatabase(char letter)
     return true;
 }
 
+bool DatabaseFiles::OpenDatabaseIfExists(char letter)
+{
+    const auto name = DatabaseFileName(letter);
+    if (!name) return false;
+    assert(!database_.IsOpen() && "CloseAllFiles comes before every OpenDatabase");
+    if (!database_.OpenIfExists(directory_ / *name, EntryRecordLength, *name, "OpenDatabase")) return false;
+    letter_ = letter;
+    return true;
+}
+
 EntryRecord DatabaseFiles::ReadRecord(RecordNumber n) const
 {
     return EntryRecord::FromBytes(database_.Read(n));

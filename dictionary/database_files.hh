@@ -57,6 +57,9 @@ struct DatabaseFiles {
     // Opens the database of letter, creating it empty when it is missing.
     // Refuses (returns false, opens nothing) a letter outside A-Z.
     [[nodiscard]] bool OpenDatabase(char letter);
+    // Opens the database of letter for reading only when its file exists;
+    // false, and nothing created or opened, when it does not.
+    [[nodiscard]] bool OpenDatabaseIfExists(char letter);
     bool DatabaseIsOpen() const { return database_.IsOpen(); }
     // The letter of the open database.
     char OpenLetter() const { return letter_; }

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "base/codepage.hh"
-#include "dictionary/database_files.hh"
 #include "dictionary/entry_record.hh"
 #include "dictionary/letter_rules.hh"
+#include "dictionary/private_library.hh"
 #include "screen/layout.hh"
 #include "shell/field_editor.hh"
 #include "shell/menu_selector.hh"
@@ -119,7 +119,7 @@ public:
                 fresh_form = false;  // back to the typed text, to put it right
                 continue;
             }
-            Store(entry, letter);
+            Store(entry);
             if (static_cast<StoredChoice>(Choose(StoredMenu)) == StoredChoice::End) return Feature::MainMenu;
         }
     }
@@ -192,13 +192,11 @@ private:
         program_.console.Tone(800, 1);
     }
 
-    void Store(const EntryRecord& entry, char letter)
+    void Store(const EntryRecord& entry)
     {
-        DatabaseFiles& files = program_.files;
-        files.CloseAllFiles();
-        if (!files.OpenDatabase(letter)) return;  // IsDatabaseLetter(letter) was checked
-        const RecordNumber stored = files.AppendPrivateEntry(entry);
-        files.CloseAllFiles();
+        const auto added = AddPrivateEntry(program_.files, entry);
+        if (!added) return;  // IsDatabaseLetter(letter) was checked
+        const RecordNumber stored = added->record;
 
         // The number the entry received, blinking in the SATZ cell (five
         // digits from one column further left once there are that many).

@@ -5,6 +5,7 @@
 #include "base/codepage.hh"
 #include "dictionary/database_files.hh"
 #include "dictionary/letter_rules.hh"
+#include "dictionary/private_library.hh"
 #include "screen/layout.hh"
 #include "shell/key_input.hh"
 #include "shell/title_line.hh"
@@ -107,7 +108,7 @@ private:
         long long private_bytes = 0;
         for (std::size_t i = 0; i < DatabaseLetters.size(); ++i) {
             const char letter = DatabaseLetters[i];
-            private_bytes += 100 * MeasureDatabase(letter).Count();
+            private_bytes += PrivateBytes(MeasureDatabase(letter));
             screen_.SetColour(FigureForeground, colours_.panelBg);
             screen_.Locate(FigureRow, 26);
             screen_.PrintText(std::string("WORTFIX") + letter);
@@ -128,13 +129,8 @@ private:
     {
         DatabaseFiles& files = program_.files;
         for (const char letter : DatabaseLetters) {
-            const PrivateRange range = MeasureDatabase(letter);
-            if (range.Count() > 0) {
-                files.OpenExport(directory / *ExportFileName(letter));
-                RecordNumber export_record = 1;
-                for (RecordNumber r = range.last_master + 1; r <= range.last_record; ++r)
-                    files.WriteExportRecord(export_record++, files.ReadRecord(r));
-            }
+            files.CloseAllFiles();
+            if (files.OpenDatabase(letter)) ExportPrivateEntries(files, directory);
             files.CloseAllFiles();
             program_.console.FlushThrottled();
         }
