@@ -111,7 +111,7 @@ void FillDataDirectory(const std::filesystem::path& to, const std::filesystem::p
     if (const int failure = SyncDirectory(to)) throw FileError(failure, to.string(), Place);
 }
 
-std::filesystem::path EnterDataDirectory()
+DataDirectoryInputs DataDirectoryInputsFromEnvironment()
 {
     DataDirectoryInputs inputs;
     inputs.wortfix_data = Environment("WORTFIX_DATA");
@@ -121,8 +121,13 @@ std::filesystem::path EnterDataDirectory()
     inputs.current = std::filesystem::current_path(error);
     if (error) throw FileError(error.value(), ".", Place);
     inputs.current_holds_databases = HoldsDatabaseFiles(inputs.current);
+    return inputs;
+}
 
-    const DataDirectoryChoice choice = ChooseDataDirectory(inputs);
+std::filesystem::path EnterDataDirectory()
+{
+    const DataDirectoryChoice choice = ChooseDataDirectory(DataDirectoryInputsFromEnvironment());
+    std::error_code error;
     const std::string name = choice.directory.string();
     if (choice.per_user) {
         std::filesystem::create_directories(choice.directory, error);

@@ -30,6 +30,10 @@ struct DataDirectoryChoice {
 // $HOME/.local/share/wortfix; without any home the current directory.
 DataDirectoryChoice ChooseDataDirectory(const DataDirectoryInputs& inputs);
 
+// The inputs as they are now: the environment, the user's home and the
+// current directory. Throws FileError when the current directory is gone.
+DataDirectoryInputs DataDirectoryInputsFromEnvironment();
+
 // True when directory holds any of WORTFIXA.DBS ... WORTFIXZ.DBS.
 bool HoldsDatabaseFiles(const std::filesystem::path& directory);
 
