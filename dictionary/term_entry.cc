@@ -16,16 +16,16 @@ constexpr WindowSpec TermErrorWindow{
     .attribute = ModeAttribute(0x4F, 0x70), .shadow = 4, .explode = true, .sound = true};
 
 const Layout FirstCharacterTexts{"Suchbegriff Fehler 1", {
-    {11, 24, "Fehler! Das 1. Zeichen im Suchbegriff"},
-    {12, 24, "ist unzulässig oder unbekannter Art !"},
+    {11, 24, TermErrorTexts(TermError::FirstCharacter).first},
+    {12, 24, TermErrorTexts(TermError::FirstCharacter).second},
 }};
 const Layout SecondCharacterTexts{"Suchbegriff Fehler 2", {
-    {11, 24, "Fehler! Das 2. Zeichen im Suchbegriff"},
-    {12, 24, "ist unzulässig oder unbekannter Art !"},
+    {11, 24, TermErrorTexts(TermError::SecondCharacter).first},
+    {12, 24, TermErrorTexts(TermError::SecondCharacter).second},
 }};
 const Layout TooShortTexts{"Suchbegriff Fehler 3", {
-    {11, 24, "Fehler! Ein Suchbegriff muß immer aus"},
-    {12, 24, "mindestens zwei Zeichen bestehen  !!!"},
+    {11, 24, TermErrorTexts(TermError::TooShort).first},
+    {12, 24, TermErrorTexts(TermError::TooShort).second},
 }};
 
 const Layout& TextsOf(TermError error)

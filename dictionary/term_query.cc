@@ -11,6 +11,16 @@ std::uint8_t Code(char c) { return static_cast<std::uint8_t>(c); }
 
 }  // namespace
 
+bool IsSearchFieldCharacter(char c)
+{
+    switch (Code(c)) {
+    case 32: case 132: case 142: case 148: case 153: case 154: case 129: case 225:
+        return true;
+    default:
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    }
+}
+
 TermError ValidateSearchTerm(std::string_view field_text, SearchState& state)
 {
     const auto at = [&](std::size_t i) { return i < field_text.size() ? field_text[i] : ' '; };

@@ -20,6 +20,31 @@ enum class TermError {
     TooShort = 3,         // the second character is a blank or a control character
 };
 
+// The two lines of an error's window, UTF-8.
+struct TermErrorText {
+    std::string_view first;
+    std::string_view second;
+};
+
+constexpr TermErrorText TermErrorTexts(TermError error)
+{
+    switch (error) {
+    case TermError::FirstCharacter:
+        return {"Fehler! Das 1. Zeichen im Suchbegriff", "ist unzulässig oder unbekannter Art !"};
+    case TermError::SecondCharacter:
+        return {"Fehler! Das 2. Zeichen im Suchbegriff", "ist unzulässig oder unbekannter Art !"};
+    case TermError::TooShort:
+        return {"Fehler! Ein Suchbegriff muß immer aus", "mindestens zwei Zeichen bestehen  !!!"};
+    case TermError::None: break;
+    }
+    return {};
+}
+
+// The width of the field "SUCHE BEGRIFF", and the characters it takes: A-Z,
+// a-z, the blank and the German letters ä ö ü Ä Ö Ü ß (CP437).
+inline constexpr std::size_t SearchFieldWidth = 19;
+bool IsSearchFieldCharacter(char c);
+
 // Checks the 19 CP437 characters of the field and, when they form a key,
 // sets DatabaseLetter, SecondLetter, IndexNumber, SearchKey and KeyLength of
 // state. Two blanks in a row end the key, a single blank belongs to it.

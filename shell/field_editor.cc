@@ -2,6 +2,7 @@
 
 #include <cassert>
 
+#include "dictionary/term_query.hh"
 #include "shell/key_input.hh"
 
 namespace wortfix {
@@ -147,15 +148,7 @@ private:
 
 }  // namespace
 
-bool IsLetterKey(std::uint8_t code)
-{
-    switch (code) {
-    case 32: case 132: case 142: case 148: case 153: case 154: case 129: case 225:
-        return true;
-    default:
-        return (code >= 'A' && code <= 'Z') || (code >= 'a' && code <= 'z');
-    }
-}
+bool IsLetterKey(std::uint8_t code) { return IsSearchFieldCharacter(static_cast<char>(code)); }
 
 void EditFields(Program& program) { FieldEditor(program).Run(); }
 
