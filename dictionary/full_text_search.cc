@@ -47,7 +47,16 @@ constexpr int CodeNumberColumn = 66;
 constexpr int RecordsPerClockCheck = 32;
 constexpr std::chrono::microseconds KeyPollInterval{200};
 
-const std::string FieldFormat = "\\" + std::string(LineWidth - 2, ' ') + "\\";
+// A string field of `width` columns: "\" and "\" around blanks.
+std::string StringField(std::size_t width)
+{
+    std::string format(width, ' ');
+    format.front() = '\\';
+    format.back() = '\\';
+    return format;
+}
+
+const std::string FieldFormat = StringField(LineWidth);
 
 class FullTextRun {
 public:

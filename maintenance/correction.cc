@@ -36,8 +36,17 @@ constexpr int LineRow = 12;  // line k on row 11 + k
 constexpr int LineStart = 43;
 constexpr int LineEnd = LineStart + static_cast<int>(LineWidth) - 1;
 
-const std::string TermFormat = "\\" + std::string(TermWidth - 2, ' ') + "\\";
-const std::string LineFormat = "\\" + std::string(LineWidth - 2, ' ') + "\\";
+// A string field of `width` columns: "\" and "\" around blanks.
+std::string StringField(std::size_t width)
+{
+    std::string format(width, ' ');
+    format.front() = '\\';
+    format.back() = '\\';
+    return format;
+}
+
+const std::string TermFormat = StringField(TermWidth);
+const std::string LineFormat = StringField(LineWidth);
 
 int RowOf(int index) { return ListTopRow - 1 + index; }
 
