@@ -241,5 +241,17 @@ TEST_F(FullTextSearchTest, TheStatusCellsCountThroughTheRecordsInTheFullTextColo
     }
 }
 
+TEST_F(FullTextSearchTest, ARecordNumberOfFiveDigitsIsPrintedAsAWiderField)
+{
+    std::string bytes(100 * 100, ' ');
+    for (RecordNumber n = 101; n <= 10001; ++n) bytes += RecordBytes(n == 9999 ? "Haus" : "Tisch");
+    WriteBytes(directory / "WORTFIXT.DBS", bytes);
+    Script({Key(Keys::Enter), Key(Keys::Enter)});
+    ASSERT_EQ(RunFullText("HAUS"), Feature::MainMenu);
+    ASSERT_EQ(Screens().size(), 2u);
+    EXPECT_EQ(ScreenText(Screens()[0], {17, 63, 1, 7}), "TA/9999\n");
+    EXPECT_EQ(ScreenText(Screens()[1], {17, 63, 1, 9}), "TI/%10001\n");
+}
+
 }  // namespace
 }  // namespace wortfix
