@@ -1,5 +1,6 @@
 // wortfix-db: builds, dumps and checks the database files and the
-// information-line file. Exit status 0 ok, 1 problems or input errors, 2
+// information-line file; looks terms up, searches, adds to the private
+// library and exports it as the program does. Exit status 0 ok, 1 problems or input errors, 2
 // wrong usage.
 #include <unistd.h>
 
@@ -23,6 +24,7 @@
 #include "tools/wortfix-db/database_check.hh"
 #include "tools/wortfix-db/database_dump.hh"
 #include "tools/wortfix-db/database_image.hh"
+#include "tools/wortfix-db/query_commands.hh"
 #include "tools/wortfix-db/source_text.hh"
 
 namespace wortfix {
@@ -44,11 +46,16 @@ constexpr const char* ToolHelp =
     "  check VERZEICHNIS                     alle 26 Datenbanken prüfen\n"
     "  info QUELLE.txt VERZEICHNIS           WORTFIX0.DBS aus einem Text bauen\n"
     "  bench VERZEICHNIS                     Zeit für das Lesen aller Sätze\n"
+    "  lookup BEGRIFF [--dir VERZEICHNIS]    einen Begriff nachschlagen wie das Programm\n"
+    "  search TEXT [--dir VERZEICHNIS]       TEXT in allen 26 Datenbanken suchen\n"
+    "  add BEGRIFF ZEILE1 [ZEILE2 [ZEILE3]]  einen Eintrag der Privatbank anhängen\n"
+    "  export ZIELVERZEICHNIS                die Privatbank nach PRIVAT-L.DB0 kopieren\n"
     "\n"
     "  wortfix-db BEFEHL --help zeigt die Hilfe eines Befehls,\n"
     "  wortfix-db --version die Version.\n"
     "\n"
-    "Rückgabewert: 0 in Ordnung, 1 Fehler in Eingabe oder Daten, 2 falscher Aufruf.\n";
+    "Rückgabewert: 0 in Ordnung, 1 Fehler in Eingabe oder Daten, 2 falscher Aufruf;\n"
+    "bei lookup und search wie bei grep: 0 gefunden, 1 nichts gefunden, 2 Fehler.\n";
 
 constexpr const char* BuildHelp =
     "Aufruf: wortfix-db build [--time] QUELLE.tsv VERZEICHNIS\n"
@@ -267,6 +274,10 @@ int Run(int argc, char** argv)
         {"check", CheckHelp, Check},
         {"info", InfoHelp, Info},
         {"bench", BenchHelp, Bench},
+        {"lookup", LookupCommandHelp, LookupCommand},
+        {"search", SearchCommandHelp, SearchCommand},
+        {"add", AddCommandHelp, AddCommand},
+        {"export", ExportCommandHelp, ExportCommand},
     };
     if (command == "--help" || command == "-h" || command == "help") {
         std::cout << ToolHelp;

@@ -1,0 +1,416 @@
+#include "tools/wortfix-db/query_commands.hh"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <string_view>
+
+#include "base/codepage.hh"
+#include "base/file_error.hh"
+#include "base/german_numbers.hh"
+#include "dictionary/data_directory.hh"
+#include "dictionary/database_files.hh"
+#include "dictionary/full_text_scan.hh"
+#include "dictionary/letter_rules.hh"
+#include "dictionary/private_library.hh"
+#include "dictionary/term_query.hh"
+#include "tools/wortfix-db/entry_output.hh"
+
+namespace wortfix {
+
+const char* const LookupCommandHelp =
+    "Aufruf: wortfix-db lookup BEGRIFF [--dir VERZEICHNIS] [--json]\n"
+    "Zeigt die Treffer, die die Begriffssuche des Programms für BEGRIFF zeigt, in\n"
+    "ihrer Reihenfolge: erst die Gruppe der Stammbank, dann die Privatbank. Eine\n"
+    "UTF-8-Zeile je Treffer:\n"
+    "Buchstabe<TAB>Satz<TAB>master|private<TAB>Begriff<TAB>Zeile1<TAB>Zeile2<TAB>Zeile3,\n"
+    "ohne Leerzeichen am Feldende. BEGRIFF wird wie im Suchfeld geprüft (höchstens\n"
+    "19 Zeichen: Buchstaben, ä ö ü ß und Leerzeichen; zwei Leerzeichen beenden ihn).\n"
+    "  --dir VERZEICHNIS  die Datenbanken dort (sonst das Datenverzeichnis des\n"
+    "                     Programms: WORTFIX_DATA, das aktuelle Verzeichnis mit\n"
+    "                     Datenbanken, das Verzeichnis des Benutzers)\n"
+    "  --json             ein JSON-Objekt je Zeile mit denselben Feldern\n"
+    "Rückgabewert: 0 gefunden, 1 nichts gefunden, 2 unzulässiger Begriff, falscher\n"
+    "Aufruf oder Dateifehler.\n";
+
+const char* const SearchCommandHelp =
+    "Aufruf: wortfix-db search TEXT [--dir VERZEICHNIS] [--json] [--color[=WANN]]\n"
+    "Zeigt die Einträge aller 26 Datenbanken, deren Begriff oder Erläuterung TEXT\n"
+    "enthält (Groß- und Kleinschreibung gleich, Umlaute eingeschlossen), wie die\n"
+    "Volltextsuche des Programms: A bis Z, in Satzfolge, ab Satz 101. Zeilen wie bei\n"
+    "lookup, dazu eine achte Spalte mit der Stelle des ersten Vorkommens in Begriff\n"
+    "und den drei Zeilen (p1,p2,p3,p4; 0 = nicht darin).\n"
+    "  --dir VERZEICHNIS  die Datenbanken dort (sonst wie bei lookup)\n"
+    "  --json             ein JSON-Objekt je Zeile, mit \"positions\"\n"
+    "  --color[=WANN]     Vorkommen farbig: auto (auf einem Terminal; ohne WANN),\n"
+    "                     always oder never (Vorgabe)\n"
+    "Rückgabewert: 0 gefunden, 1 nichts gefunden, 2 falscher Aufruf oder\n"
+    "Dateifehler.\n";
+
+const char* const AddCommandHelp =
+    "Aufruf: wortfix-db add BEGRIFF ZEILE1 [ZEILE2 [ZEILE3]] [--dir VERZEICHNIS] [--json]\n"
+    "Hängt den Eintrag an die Privatbank der Datenbank seines Anfangsbuchstabens an\n"
+    "(Ä, Ö, Ü bei A, O, U), genau wie \"Begriffe hinzufügen\" im Programm: Begriff\n"
+    "wie geschrieben, mit Leerzeichen auf 19, Zeilen auf 27 Zeichen aufgefüllt.\n"
+    "Zeigt Buchstabe<TAB>Satznummer des neuen Eintrags. Ein Begriff, der nicht mit\n"
+    "einem Buchstaben A-Z, Ä, Ö oder Ü beginnt, ein zu langes Feld oder ein Zeichen\n"
+    "ohne Code in Codepage 437 wird gemeldet; dann wird nichts geschrieben.\n"
+    "  --dir VERZEICHNIS  die Datenbanken dort (sonst wie bei lookup)\n"
+    "  --json             {\"letter\":…,\"record\":…} statt der Textzeile\n"
+    "Rückgabewert: 0 gespeichert, 1 abgelehnt oder Dateifehler, 2 falscher Aufruf.\n";
+
+const char* const ExportCommandHelp =
+    "Aufruf: wortfix-db export ZIELVERZEICHNIS [--dir VERZEICHNIS]\n"
+    "Prüft die Privatbank aller 26 Datenbanken und kopiert sie wie das Programm:\n"
+    "die privaten Einträge der Datenbank L als Sätze 1, 2, 3, … nach\n"
+    "ZIELVERZEICHNIS/PRIVAT-L.DB0; eine vorhandene Datei wird Satz für Satz\n"
+    "überschrieben, nicht gekürzt. Für eine Datenbank ohne private Einträge wird\n"
+    "keine Datei angelegt. Zeigt die Bytezahl und jede geschriebene Datei.\n"
+    "  --dir VERZEICHNIS  die Datenbanken dort (sonst wie bei lookup)\n"
+    "Rückgabewert: 0 in Ordnung (auch ohne private Einträge), 1 Dateifehler,\n"
+    "2 falscher Aufruf.\n";
+
+namespace {
+
+constexpr int Found = 0;
+constexpr int NothingFound = 1;
+constexpr int Trouble = 2;  // lookup and search
+constexpr int Done = 0;
+constexpr int Refused = 1;  // add and export
+constexpr int WrongCall = 2;
+
+enum class Colour { Never, Auto, Always };
+
+// The options every command may take; each command says which it accepts.
+struct Options {
+    static constexpr unsigned Json = 1, Colours = 2;
+    std::vector<std::string> operands;
+    std::optional<std::filesystem::path> directory;
+    bool json = false;
+    Colour colour = Colour::Never;
+};
+
+struct ParseResult {
+    Options options;
+    std::string mistake;  // empty when the call is right
+};
+
+ParseResult Parse(const std::vector<std::string>& arguments, unsigned accepted)
+{
+    ParseResult result;
+    Options& options = result.options;
+    bool operands_only = false;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (operands_only || argument == "-" || !argument.starts_with("-")) {
+            options.operands.push_back(argument);
+        } else if (argument == "--") {
+            operands_only = true;
+        } else if (argument == "--dir" || argument.starts_with("--dir=")) {
+            std::string value;
+            if (argument == "--dir") {
+                if (i + 1 == arguments.size()) {
+                    result.mistake = "--dir erwartet ein VERZEICHNIS";
+                    return result;
+                }
+                value = arguments[++i];
+            } else {
+                value = argument.substr(6);
+            }
+            if (value.empty()) {
+                result.mistake = "--dir erwartet ein VERZEICHNIS";
+                return result;
+            }
+            options.directory = value;
+        } else if (argument == "--json" && (accepted & Options::Json) != 0) {
+            options.json = true;
+        } else if ((argument == "--color" || argument.starts_with("--color=")) && (accepted & Options::Colours) != 0) {
+            const std::string when = argument == "--color" ? "auto" : argument.substr(8);
+            if (when == "auto") options.colour = Colour::Auto;
+            else if (when == "always") options.colour = Colour::Always;
+            else if (when == "never") options.colour = Colour::Never;
+            else {
+                result.mistake = "--color erwartet auto, always oder never, nicht " + when;
+                return result;
+            }
+        } else {
+            result.mistake = "unbekannte Option " + argument;
+            return result;
+        }
+    }
+    return result;
+}
+
+int WrongUsage(const std::string& command, const std::string& mistake)
+{
+    std::cerr << "wortfix-db: " << mistake << " (Hilfe: wortfix-db " << command << " --help)\n";
+    return WrongCall;
+}
+
+void Complain(const std::string& message) { std::cerr << "wortfix-db: " << message << "\n"; }
+
+// --dir, or the directory the program would choose; nothing is created or
+// filled here, as the program does for a new per-user directory.
+std::filesystem::path DataDirectory(const Options& options)
+{
+    if (options.directory) return *options.directory;
+    return ChooseDataDirectory(DataDirectoryInputsFromEnvironment()).directory;
+}
+
+// A data directory must be a directory holding database files; the reason
+// why it is not, in words.
+std::optional<std::string> UnusableDataDirectory(const std::filesystem::path& directory)
+{
+    std::error_code error;
+    if (!std::filesystem::is_directory(directory, error))
+        return directory.string() + " ist kein Verzeichnis; mit --dir oder WORTFIX_DATA das Datenverzeichnis nennen";
+    if (!HoldsDatabaseFiles(directory))
+        return directory.string() +
+               " enthält keine Datenbank WORTFIXA.DBS … WORTFIXZ.DBS; das Programm legt sie beim ersten Start an, "
+               "oder --dir nennt das Datenverzeichnis";
+    return std::nullopt;
+}
+
+// Text from the command line in CP437; nothing when a character has none.
+std::optional<std::string> FromCommandLine(const std::string& utf8) { return Utf8ToCp437(utf8); }
+
+int CharacterCount(std::string_view utf8)
+{
+    int count = 0;
+    while (!utf8.empty()) {
+        const auto decoded = DecodeUtf8(utf8);
+        utf8.remove_prefix(decoded ? decoded->length : 1);
+        ++count;
+    }
+    return count;
+}
+
+EntryFormat TextFormat(const Options& options)
+{
+    if (options.json) return EntryFormat::Json;
+    const bool colours = options.colour == Colour::Always ||
+                         (options.colour == Colour::Auto && ::isatty(STDOUT_FILENO) == 1 &&
+                          std::string_view(std::getenv("TERM") == nullptr ? "dumb" : std::getenv("TERM")) != "dumb");
+    return colours ? EntryFormat::HighlightedText : EntryFormat::Text;
+}
+
+// A failing file ends lookup and search with 2, apart from "nothing found".
+template <typename Run>
+int ReportingFailures(Run&& run)
+{
+    try {
+        return run();
+    } catch (const FileError& error) {
+        std::cerr << error.Report("wortfix-db") << "\n";
+        return Trouble;
+    }
+}
+
+}  // namespace
+
+int LookupCommand(const std::vector<std::string>& arguments)
+{
+    const ParseResult parsed = Parse(arguments, Options::Json);
+    if (!parsed.mistake.empty()) return WrongUsage("lookup", parsed.mistake);
+    const Options& options = parsed.options;
+    if (options.operands.size() != 1) return WrongUsage("lookup", "lookup erwartet genau einen BEGRIFF");
+
+    const std::string& typed = options.operands[0];
+    const auto term = FromCommandLine(typed);
+    if (!term) {
+        Complain("Der Suchbegriff „" + typed + "“ enthält ein Zeichen ohne Code in Codepage 437");
+        return Trouble;
+    }
+    if (term->size() > SearchFieldWidth) {
+        Complain("Der Suchbegriff ist " + std::to_string(term->size()) + " Zeichen lang; das Suchfeld fasst 19");
+        return Trouble;
+    }
+    for (const char c : *term)
+        if (!IsSearchFieldCharacter(c)) {
+            Complain("Das Suchfeld nimmt nur Buchstaben, ä ö ü ß und Leerzeichen an, nicht „" +
+                     Cp437ToUtf8(std::string_view(&c, 1)) + "“");
+            return Trouble;
+        }
+    // The field as the program reads it back: 19 columns, blank after the term.
+    SearchState state;
+    const TermError error = ValidateSearchTerm(FitField(*term, SearchFieldWidth), state);
+    if (error != TermError::None) {
+        const TermErrorText text = TermErrorTexts(error);
+        std::cerr << "wortfix-db: " << text.first << " " << text.second << "\n";
+        return Trouble;
+    }
+
+    return ReportingFailures([&] {
+        const std::filesystem::path directory = DataDirectory(options);
+        DatabaseFiles files(directory);
+        if (!files.OpenDatabaseIfExists(state.DatabaseLetter)) {
+            // A missing database has no entries; a directory without any is
+            // the wrong one.
+            if (const auto unusable = UnusableDataDirectory(directory)) {
+                Complain(*unusable);
+                return Trouble;
+            }
+            return NothingFound;
+        }
+        const EntryFormat format = options.json ? EntryFormat::Json : EntryFormat::Text;
+        int hits = 0;
+        ForEachLookupHit(files, state, [&](RecordNumber n, const EntryRecord& record, bool private_phase) {
+            PrintEntry(std::cout, {state.DatabaseLetter, n, private_phase, &record, std::nullopt, 0}, format);
+            ++hits;
+        });
+        files.CloseAllFiles();
+        return hits > 0 ? Found : NothingFound;
+    });
+}
+
+int SearchCommand(const std::vector<std::string>& arguments)
+{
+    const ParseResult parsed = Parse(arguments, Options::Json | Options::Colours);
+    if (!parsed.mistake.empty()) return WrongUsage("search", parsed.mistake);
+    const Options& options = parsed.options;
+    if (options.operands.size() != 1) return WrongUsage("search", "search erwartet genau einen TEXT");
+    const std::string& typed = options.operands[0];
+    if (typed.empty()) return WrongUsage("search", "TEXT ist leer");
+    const auto text = FromCommandLine(typed);
+    if (!text) {
+        Complain("Der Text „" + typed + "“ enthält ein Zeichen ohne Code in Codepage 437");
+        return Trouble;
+    }
+
+    return ReportingFailures([&] {
+        const std::filesystem::path directory = DataDirectory(options);
+        if (const auto unusable = UnusableDataDirectory(directory)) {
+            Complain(*unusable);
+            return Trouble;
+        }
+        const EntryFormat format = TextFormat(options);
+        const FullTextMatcher matcher(*text);
+        FullTextScanner scanner(matcher);
+        DatabaseFiles files(directory);
+        int hits = 0;
+        for (const char letter : DatabaseLetters) {
+            if (!files.OpenDatabaseIfExists(letter)) continue;
+            const RecordNumber private_first = files.PrivateStart();
+            scanner.Scan(files, FirstDataRecord, files.RecordCount(),
+                         [&](RecordNumber n, std::string_view record, const FieldPositions& positions) {
+                             if (!positions.Any()) return true;
+                             const EntryRecord entry = EntryRecord::FromBytes(record);
+                             PrintEntry(std::cout,
+                                        {letter, n, IsPrivateRecord(n, private_first), &entry, positions.position,
+                                         static_cast<int>(matcher.Key().size())},
+                                        format);
+                             ++hits;
+                             return true;
+                         });
+            files.CloseAllFiles();
+        }
+        return hits > 0 ? Found : NothingFound;
+    });
+}
+
+int AddCommand(const std::vector<std::string>& arguments)
+{
+    const ParseResult parsed = Parse(arguments, Options::Json);
+    if (!parsed.mistake.empty()) return WrongUsage("add", parsed.mistake);
+    const Options& options = parsed.options;
+    if (options.operands.size() < 2 || options.operands.size() > 4)
+        return WrongUsage("add", "add erwartet BEGRIFF und eine bis drei Zeilen");
+
+    // Each field as the form would hold it: printable CP437 characters that
+    // fit its width.
+    static constexpr const char* Names[] = {"Der Begriff", "Zeile 1", "Zeile 2", "Zeile 3"};
+    static constexpr std::size_t Widths[] = {TermWidth, LineWidth, LineWidth, LineWidth};
+    std::string fields[4];
+    for (std::size_t k = 0; k < options.operands.size(); ++k) {
+        const std::string& typed = options.operands[k];
+        const auto text = FromCommandLine(typed);
+        if (!text) {
+            Complain(std::string(Names[k]) + " „" + typed +
+                     "“ enthält ein Zeichen ohne Code in Codepage 437; nichts geschrieben");
+            return Refused;
+        }
+        for (const char c : *text) {
+            const auto code = static_cast<unsigned char>(c);
+            if (code < 32 || code == 127) {
+                Complain(std::string(Names[k]) + " enthält ein Steuerzeichen; nichts geschrieben");
+                return Refused;
+            }
+        }
+        if (text->size() > Widths[k]) {
+            Complain(std::string(Names[k]) + " „" + typed + "“ hat " + std::to_string(CharacterCount(typed)) +
+                     " Zeichen, das Feld fasst " + std::to_string(Widths[k]) + "; nichts geschrieben");
+            return Refused;
+        }
+        fields[k] = *text;
+    }
+    const EntryRecord entry{fields[0], fields[1], fields[2], fields[3]};
+    if (!IsDatabaseLetter(DatabaseLetterOf(entry.term))) {
+        Complain("Der Begriff muss mit einem Buchstaben A-Z, Ä, Ö oder Ü beginnen; nichts geschrieben");
+        return Refused;
+    }
+
+    const std::filesystem::path directory = DataDirectory(options);
+    if (const auto unusable = UnusableDataDirectory(directory)) {
+        Complain(*unusable + "; nichts geschrieben");
+        return Refused;
+    }
+    DatabaseFiles files(directory);
+    const auto added = AddPrivateEntry(files, entry);
+    if (!added) return Refused;  // the letter was checked above
+    if (options.json)
+        std::cout << "{\"letter\":\"" << added->letter << "\",\"record\":" << added->record << "}\n";
+    else
+        std::cout << added->letter << '\t' << added->record << '\n';
+    return Done;
+}
+
+int ExportCommand(const std::vector<std::string>& arguments)
+{
+    const ParseResult parsed = Parse(arguments, 0);
+    if (!parsed.mistake.empty()) return WrongUsage("export", parsed.mistake);
+    const Options& options = parsed.options;
+    if (options.operands.size() != 1) return WrongUsage("export", "export erwartet ein ZIELVERZEICHNIS");
+    const std::filesystem::path target = options.operands[0];
+
+    const std::filesystem::path directory = DataDirectory(options);
+    if (const auto unusable = UnusableDataDirectory(directory)) {
+        Complain(*unusable + "; nichts geschrieben");
+        return Refused;
+    }
+    std::error_code error;
+    if (!std::filesystem::is_directory(target, error)) {
+        Complain(target.string() + " ist kein Verzeichnis; nichts geschrieben");
+        return Refused;
+    }
+
+    // The check over all databases first, then the copy, as the program
+    // does; missing databases are neither created nor counted.
+    DatabaseFiles files(directory);
+    long long private_bytes = 0;
+    for (const char letter : DatabaseLetters) {
+        if (!files.OpenDatabaseIfExists(letter)) continue;
+        private_bytes += PrivateBytes(files.PrivateEntries());
+        files.CloseAllFiles();
+    }
+    std::cout << "Privatbank: " << private_bytes << " Byte\n";
+    if (private_bytes <= 1) {
+        std::cout << "Keine Einträge in der Privatbank; keine Datei geschrieben\n";
+        return Done;
+    }
+    int written = 0;
+    for (const char letter : DatabaseLetters) {
+        if (!files.OpenDatabaseIfExists(letter)) continue;
+        const RecordNumber records = ExportPrivateEntries(files, target);
+        files.CloseAllFiles();
+        if (records == 0) continue;
+        std::cout << (target / *ExportFileName(letter)).string() << ": " << Counted(records, "Satz", "Sätze") << "\n";
+        ++written;
+    }
+    std::cout << Counted(written, "Datei", "Dateien") << " geschrieben\n";
+    return Done;
+}
+
+}  // namespace wortfix
