@@ -265,6 +265,24 @@ TEST_F(CursesTerminalOnPty, MouseReportsAreCellsOfTheCentredPicture)
     EXPECT_TRUE(WIFEXITED(WaitForExit()));
 }
 
+TEST_F(CursesTerminalOnPty, AfterAStopItTakesTheTerminalAgainAndRepaints)
+{
+    Start(25, 80);
+    ASSERT_TRUE(WaitFor("READY"));
+    // The child leads its own session, so the stop itself is discarded; the
+    // handler still gives the terminal back first.
+    kill(child_, SIGTSTP);
+    ASSERT_TRUE(WaitFor("\x1b[?1049l")) << "the shell's screen back before the stop";
+    kill(child_, SIGCONT);
+    ASSERT_TRUE(WaitFor("\x1b[?1049h")) << "the program's screen again";
+    EXPECT_TRUE(WaitFor("READY")) << "everything painted anew";
+    EXPECT_EQ(Modes().c_lflag & (ICANON | ECHO), 0u);
+    Send("z");
+    EXPECT_TRUE(WaitFor("K122;"));
+    Send("q");
+    EXPECT_TRUE(WIFEXITED(WaitForExit()));
+}
+
 struct RefusalCase {
     const char* name;
     const char* term;  // nullptr: TERM not set
