@@ -1,7 +1,7 @@
 // wortfix-db: builds, dumps and checks the database files and the
 // information-line file; looks terms up, searches, adds to the private
-// library and exports it as the program does. Exit status 0 ok, 1 problems or input errors, 2
-// wrong usage.
+// library and exports it as the program does. Exit status 0 ok, 1 problems
+// or input errors, 2 wrong usage (lookup and search: as grep).
 #include <unistd.h>
 
 #include <cerrno>
