@@ -92,6 +92,7 @@ int Run(const std::string& arguments)
     console_settings.animations = settings.Switch("WORTFIX_ANIMATION", true);
     const SpeakerSettings speaker_settings = SpeakerSettingsFromEnvironment(settings);
     const TerminalSettings terminal_settings = TerminalSettingsFromEnvironment(settings);
+    const std::chrono::milliseconds demo_pause = DemoPauseSetting(settings);
     for (const std::string& warning : settings.Warnings()) std::cerr << "WORTFIX: Warnung: " << warning << "\n";
     EnterDataDirectory();
     std::unique_ptr<Speaker> speaker = MakeSpeaker(speaker_settings);
@@ -105,6 +106,7 @@ int Run(const std::string& arguments)
     ShellState shell;
     shell.Arguments = arguments;
     shell.StartDirectory = start_directory;
+    shell.DemoPause = demo_pause;
     DatabaseFiles files;
     SearchSession search;
     Program program{console, windows, input, mouse, shell, files, search};

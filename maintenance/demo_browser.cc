@@ -167,15 +167,12 @@ private:
 
 }  // namespace
 
-std::chrono::milliseconds DemoPauseSetting(const char* text)
+std::chrono::milliseconds DemoPauseSetting(SettingsReader& settings)
 {
-    // The rules of every other setting; the warning for an invalid value has
-    // no place on the running screen, which is why the default just applies.
-    SettingsReader reader([text](const char*) { return text; });
-    return std::chrono::milliseconds(reader.Number("WORTFIX_DEMO_PAUSE", DefaultDemoPause.count(), 0, 10000));
+    return std::chrono::milliseconds(settings.Number("WORTFIX_DEMO_PAUSE", DefaultDemoPause.count(), 0, 10000));
 }
 
-Feature DemoBrowser(Program& program) { return RunDemo(program, DemoPauseSetting(std::getenv("WORTFIX_DEMO_PAUSE"))); }
+Feature DemoBrowser(Program& program) { return RunDemo(program, program.shell.DemoPause); }
 
 Feature RunDemo(Program& program, std::chrono::milliseconds pause) { return DemoRun(program, pause).Run(); }
 

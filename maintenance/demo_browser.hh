@@ -9,13 +9,17 @@
 
 namespace wortfix {
 
+class SettingsReader;
+
 // The pause after each step when WORTFIX_DEMO_PAUSE does not set one.
 inline constexpr std::chrono::milliseconds DefaultDemoPause{150};
 
-// WORTFIX_DEMO_PAUSE as milliseconds, 0 to 10000; the default for anything else.
-std::chrono::milliseconds DemoPauseSetting(const char* text);
+// WORTFIX_DEMO_PAUSE as milliseconds, 0 to 10000; the default, with a
+// warning of the reader, for anything else.
+std::chrono::milliseconds DemoPauseSetting(SettingsReader& settings);
 
-// The run with the pause of WORTFIX_DEMO_PAUSE.
+// The run with the pause the program was started with (WORTFIX_DEMO_PAUSE,
+// read and checked with the other settings before the screen starts).
 Feature DemoBrowser(Program& program);
 // Each step is drawn, presented once, then held for `pause`; the keyboard is
 // looked at before a step is drawn and after its pause, and only F1 counts.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -42,6 +43,7 @@ struct FieldTable {
 struct ShellState {
     std::string Arguments;  // the command line after the program name, joined by blanks
     std::filesystem::path StartDirectory;  // the working directory before the data directory was entered
+    std::chrono::milliseconds DemoPause{150};  // after each step of the demonstration (WORTFIX_DEMO_PAUSE)
     DisplayMode Display;    // AdapterName, ColourMode, RestartFlag and the colour scheme
     std::string VersionText = "3.1";
     std::string DateText;

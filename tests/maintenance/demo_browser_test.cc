@@ -1,3 +1,4 @@
+#include "base/settings.hh"
 #include "maintenance/demo_browser.hh"
 
 #include <cctype>
@@ -141,7 +142,12 @@ TEST(DemoPause, ComesFromTheSettingWithinItsBounds)
     } cases[] = {{nullptr, DefaultDemoPause}, {"", DefaultDemoPause},  {"0", milliseconds{0}},
                  {"40", milliseconds{40}},    {"10000", milliseconds{10000}}, {"10001", DefaultDemoPause},
                  {"-1", DefaultDemoPause},    {"schnell", DefaultDemoPause},  {"40ms", DefaultDemoPause}};
-    for (const auto& c : cases) EXPECT_EQ(DemoPauseSetting(c.text), c.pause) << (c.text ? c.text : "unset");
+    for (const auto& c : cases) {
+        SettingsReader settings([&c](const char*) { return c.text; });
+        EXPECT_EQ(DemoPauseSetting(settings), c.pause) << (c.text ? c.text : "unset");
+        const bool invalid = c.text != nullptr && *c.text != '\0' && c.pause == DefaultDemoPause;
+        EXPECT_EQ(settings.Warnings().size(), invalid ? 1u : 0u) << (c.text ? c.text : "unset");
+    }
 }
 
 }  // namespace
