@@ -91,16 +91,24 @@ void AtomicFile::Write(std::string_view bytes)
         if (put == 0) Fail(EIO);
         done += static_cast<std::size_t>(put);
         written_ += put;
+        synced_ = false;
     }
 }
 
-bool AtomicFile::Commit(Existing existing)
+void AtomicFile::Sync()
 {
     if (fd_ < 0) throw FileError(EBADF, name_, Place);
     if (::fchmod(fd_, 0644) != 0) Fail(errno);
     while (RecordLayerWriteCalls().fsync(fd_) != 0) {
         if (errno != EINTR) Fail(errno);
     }
+    synced_ = true;
+}
+
+bool AtomicFile::Commit(Existing existing)
+{
+    if (fd_ < 0) throw FileError(EBADF, name_, Place);
+    if (!synced_) Sync();
     // The rename comes before the close, so that the lock still marks the
     // temporary as in use until it has its real name.
     bool moved = true;

@@ -25,8 +25,12 @@ public:
     AtomicFile& operator=(const AtomicFile&) = delete;
 
     void Write(std::string_view bytes);
-    // Syncs the file and renames it to path. With Existing::Keep a file
-    // already at path stays as it is and the result is false.
+    // Puts what was written on disk; a writer of several files syncs them
+    // all before it commits the first, so that a full disk changes none.
+    void Sync();
+    // Syncs the file unless that is done and renames it to path. With
+    // Existing::Keep a file already at path stays as it is and the result is
+    // false.
     bool Commit(Existing existing = Existing::Replace);
 
 private:
@@ -38,6 +42,7 @@ private:
     std::string temporary_;
     int fd_ = -1;
     long long written_ = 0;
+    bool synced_ = false;
 };
 
 // The whole file at once, as AtomicFile writes it.

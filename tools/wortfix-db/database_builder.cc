@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <memory>
 
 #include "dictionary/database_files.hh"
 #include "dictionary/entry_record.hh"
@@ -134,19 +135,25 @@ private:
         if (count >= library.first) summary_.private_entries_kept += static_cast<int>(count - library.first + 1);
     }
 
+    // Every new file is written and synced before the first replaces its old
+    // one: a full disk or a failing write leaves all old files as they were.
     void WriteAll()
     {
+        std::vector<std::unique_ptr<AtomicFile>> written;
+        std::vector<char> run(static_cast<std::size_t>(RecordsPerRun) * EntryRecordLength);
         for (std::size_t i = 0; i < files_.size(); ++i) {
-            AtomicFile file(PathOf(i));
+            auto& file = *written.emplace_back(std::make_unique<AtomicFile>(PathOf(i)));
             file.Write(LayoutDatabase(by_letter_[i], {}));
-            std::vector<char> run(static_cast<std::size_t>(RecordsPerRun) * EntryRecordLength);
             for (RecordNumber n = private_first_[i]; n <= private_last_[i]; n += RecordsPerRun) {
                 const RecordNumber records = std::min(RecordsPerRun, private_last_[i] - n + 1);
                 const std::span<char> buffer(run.data(), static_cast<std::size_t>(records) * EntryRecordLength);
                 locked_[i]->ReadRecords(n, buffer);
                 file.Write(std::string_view(buffer.data(), buffer.size()));
             }
-            file.Commit();
+            file.Sync();
+        }
+        for (std::size_t i = 0; i < files_.size(); ++i) {
+            written[i]->Commit();
             summary_.master_entries += static_cast<int>(by_letter_[i].size());
         }
         if (const int failure = SyncDirectory(directory_))

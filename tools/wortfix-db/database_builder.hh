@@ -31,8 +31,8 @@ struct BuildSummary {
 };
 
 // Writes "WORTFIXA.DBS" ... "WORTFIXZ.DBS" into directory (created when
-// missing), each file atomically and only once every existing file has been
-// read, first removing the temporaries that killed builds left. The private
+// missing), each file atomically, only once every existing file has been
+// read, and only once every new file is on disk; first removing the temporaries that killed builds left. The private
 // library of a file is what FindPrivateLibrary finds; a file where it cannot
 // be told, or a name that is no regular file, is a problem, and then nothing
 // is written. Each file stays locked from the reading of its private library

@@ -33,6 +33,7 @@ void DumpEntries(const std::filesystem::path& directory, std::string_view letter
         // A private start below 101 is shown from there on: record 1 for a blank header.
         image.ForEach(std::min(FirstDataRecord, private_start), image.RecordCount(),
                       [&](RecordNumber n, std::string_view bytes) {
+                          if (!out) return;  // the output failed: main reports it
                           const EntryRecord record = EntryRecord::FromBytes(std::string(bytes));
                           out << letter << '\t' << n << '\t' << (n < private_start ? "master" : "private") << '\t'
                               << FieldText(record.term) << '\t' << FieldText(record.line1) << '\t'
@@ -48,6 +49,7 @@ void DumpSource(const std::filesystem::path& directory, std::ostream& out)
         DatabaseImage image;
         if (!image.Open(directory / name, name)) continue;
         image.ForEach(FirstDataRecord, image.EffectivePrivateStart() - 1, [&](RecordNumber, std::string_view bytes) {
+            if (!out) return;
             const EntryRecord record = EntryRecord::FromBytes(std::string(bytes));
             std::string fields[] = {FieldText(record.term), FieldText(record.line1), FieldText(record.line2),
                                     FieldText(record.line3)};
