@@ -1,0 +1,328 @@
+// wortfix-db lookup, search, add and export as a script sees them: exit
+// statuses and messages, JSON read back, highlighting, the default data
+// directory, and the bytes of adding and export against the program's own.
+#include <algorithm>
+#include <cstdlib>
+
+#include "maintenance/add_terms.hh"
+#include "maintenance/export_private.hh"
+#include "tests/cli/cli_fixture.hh"
+
+namespace wortfix {
+namespace {
+
+void WriteHouses()
+{
+    FixtureDatabase()
+        .Group(1, "101", "104", "4")
+        .Header("105")
+        .Entries(101, {"Haar", "Haus", "hausbacken", "Haut"})
+        .Entries(105, {"Haus", "Heu"})
+        .Write('H');
+}
+
+struct QueryCommandsTest : CliFixture {
+    void SetUp() override
+    {
+        CliFixture::SetUp();
+        WriteHouses();
+    }
+
+    std::vector<std::string> Names(const std::filesystem::path& where) const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(where))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+};
+
+TEST_F(QueryCommandsTest, ExitStatusesAndMessagesLikeGrepForLookupAndSearch)
+{
+    struct Case {
+        const char* arguments;
+        int status;
+        const char* error;  // a part of what stderr must say; empty: nothing
+    };
+    const Case cases[] = {
+        {"lookup Haus", 0, ""},
+        {"lookup hx", 1, ""},
+        {"lookup Qu", 1, ""},  // no such database: nothing found, nothing created
+        {"lookup ''", 2, "Fehler! Das 1. Zeichen im Suchbegriff ist unzulässig oder unbekannter Art !"},
+        {"lookup ' haus'", 2, "Fehler! Das 1. Zeichen im Suchbegriff ist unzulässig oder unbekannter Art !"},
+        {"lookup ßa", 2, "Fehler! Das 1. Zeichen im Suchbegriff ist unzulässig oder unbekannter Art !"},
+        {"lookup Aßel", 2, "Fehler! Das 2. Zeichen im Suchbegriff ist unzulässig oder unbekannter Art !"},
+        {"lookup h", 2, "Fehler! Ein Suchbegriff muß immer aus mindestens zwei Zeichen bestehen  !!!"},
+        {"lookup Ha-s", 2, "nur Buchstaben, ä ö ü ß und Leerzeichen an, nicht „-“"},
+        {"lookup Haushaltsvorstandsamt", 2, "das Suchfeld fasst 19"},
+        {"lookup", 2, "lookup erwartet genau einen BEGRIFF"},
+        {"lookup Haus Heu", 2, "lookup erwartet genau einen BEGRIFF"},
+        {"lookup --fast Haus", 2, "unbekannte Option --fast (Hilfe: wortfix-db lookup --help)"},
+        {"lookup Haus --color", 2, "unbekannte Option --color"},
+        {"search haus", 0, ""},
+        {"search qq", 1, ""},
+        {"search ''", 2, "TEXT ist leer"},
+        {"search haus --color=bunt", 2, "--color erwartet auto, always oder never, nicht bunt"},
+        {"search €uro", 2, "ohne Code in Codepage 437"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const ToolResult result = Tool(c.arguments);
+        EXPECT_EQ(result.status, c.status);
+        if (*c.error == '\0') {
+            EXPECT_EQ(result.err, "");
+        } else {
+            EXPECT_NE(result.err.find(c.error), std::string::npos) << result.err;
+        }
+        if (c.status != 0) {
+            EXPECT_EQ(result.out, "");
+        }
+    }
+    EXPECT_EQ(Names(directory.path()), std::vector<std::string>{"WORTFIXH.DBS"});
+    // After "--" a text may begin with a dash.
+    EXPECT_EQ(RunTool("search --dir " + Quoted(directory.path()) + " -- -q", scratch.path()).status, 1);
+
+    // A directory without databases, or none at all, is the wrong one.
+    TemporaryDirectory empty;
+    for (const std::string command : {"lookup Haus", "search haus"}) {
+        EXPECT_EQ(RunTool(command + " --dir " + Quoted(empty.path()), scratch.path()).status, 2);
+        EXPECT_EQ(RunTool(command + " --dir " + Quoted(empty / "fehlt"), scratch.path()).status, 2);
+    }
+    EXPECT_TRUE(Names(empty.path()).empty());
+}
+
+TEST_F(QueryCommandsTest, JsonLinesReadBackToTheFieldsOfTheTextLines)
+{
+    // A term with quotes and a backslash, and a line with a control byte of
+    // a damaged file, which shows as its glyph.
+    FixtureDatabase()
+        .Group(9, "101", "101", "1")
+        .Header("102")
+        .Entry(101, "Zitat \"a\\b\"", "Haus und Hof", "", "")
+        .Write('Z');
+    std::string bytes = ReadBytes(directory / "WORTFIXZ.DBS");
+    bytes[100 * 100 + 19 + 12] = '\x01';
+    WriteBytes(directory / "WORTFIXZ.DBS", bytes);
+
+    for (const std::string command : {"lookup haus", "search Haus", "lookup zi"}) {
+        SCOPED_TRACE(command);
+        const auto text = Lines(Tool(command).out);
+        const ToolResult json = Tool(command + " --json");
+        EXPECT_EQ(json.status, 0);
+        const auto objects = Lines(json.out);
+        ASSERT_EQ(objects.size(), text.size());
+        ASSERT_FALSE(text.empty());
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            ASSERT_EQ(objects[i].size(), 1u) << "no tab in a JSON line";
+            const auto object = JsonObjectReader::Read(objects[i][0]);
+            ASSERT_TRUE(object.has_value()) << objects[i][0];
+            const std::vector<std::string> fields = {(*object).at("letter"), object->at("record"), object->at("bank"),
+                                                     object->at("term"),     object->at("line1"),  object->at("line2"),
+                                                     object->at("line3")};
+            EXPECT_EQ(std::vector<std::string>(text[i].begin(), text[i].begin() + 7), fields);
+            if (command.starts_with("search")) {
+                EXPECT_EQ(object->at("positions"), text[i].at(7));
+            } else {
+                EXPECT_FALSE(object->contains("positions"));
+            }
+        }
+    }
+    const auto quoted = JsonObjectReader::Read(Lines(Tool("lookup zi --json").out).at(0).at(0));
+    ASSERT_TRUE(quoted.has_value());
+    EXPECT_EQ(quoted->at("term"), "Zitat \"a\\b\"");
+    EXPECT_EQ(quoted->at("line1"), "Haus und Hof\u263A") << "trailing blanks cut, the control byte as its glyph";
+}
+
+TEST_F(QueryCommandsTest, SearchGivesThePositionsAndHighlightsThemOnlyWhenAsked)
+{
+    FixtureDatabase()
+        .Group(1, "101", "101", "1")
+        .Header("102")
+        .Entry(101, "Rathaus", "Amt der Stadt", "im Rathaus", "Haus")
+        .Write('R');
+    const auto lines = Lines(Tool("search rathaus").out);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], (std::vector<std::string>{"R", "101", "master", "Rathaus", "Amt der Stadt", "im Rathaus", "Haus",
+                                                  "1,0,4,0"}));
+
+    // The key's first occurrence in each field, cut where the field's text ends.
+    const ToolResult always = Tool("search 'haus ' --color=always");
+    EXPECT_EQ(Lines(always.out).at(2),
+              (std::vector<std::string>{"R", "101", "master", "Rat\x1b[01;31mhaus\x1b[m", "Amt der Stadt",
+                                        "im Rat\x1b[01;31mhaus\x1b[m", "\x1b[01;31mHaus\x1b[m", "4,0,7,1"}));
+    for (const std::string when : {"--color=never", "--color=auto", "--color", ""})
+        EXPECT_EQ(Tool("search rathaus " + when).out.find('\x1b'), std::string::npos) << when << ": not a terminal";
+}
+
+TEST_F(QueryCommandsTest, WithoutDirTheProgramsDataDirectoryIsUsedAndNothingIsCreated)
+{
+    TemporaryDirectory home;
+    TemporaryDirectory elsewhere;
+    const std::string clean = "unset WORTFIX_DATA XDG_DATA_HOME; export HOME=" + Quoted(home.path()) + ";";
+    const std::string command = "lookup hausb";
+
+    EXPECT_EQ(RunTool(command, scratch.path(), clean + " export WORTFIX_DATA=" + Quoted(directory.path()) + ";").out,
+              "H\t103\tmaster\thausbacken\thausbacken 1\thausbacken 2\thausbacken 3\n");
+    EXPECT_EQ(RunTool(command, scratch.path(), clean + " cd " + Quoted(directory.path()) + ";").status, 0)
+        << "the current directory holds databases";
+    // Neither: the per-user directory, which the program would make and fill
+    // on its first start; the tool only reads, and says where it looked.
+    const ToolResult none = RunTool(command, scratch.path(), clean + " cd " + Quoted(elsewhere.path()) + ";");
+    EXPECT_EQ(none.status, 2);
+    EXPECT_NE(none.err.find((home / ".local/share/wortfix").string()), std::string::npos) << none.err;
+    EXPECT_TRUE(Names(home.path()).empty());
+    const ToolResult add = RunTool("add Haus Heim", scratch.path(), clean + " cd " + Quoted(elsewhere.path()) + ";");
+    EXPECT_EQ(add.status, 1);
+    EXPECT_TRUE(Names(home.path()).empty());
+}
+
+// The program's adding, typing the entry into its form and storing it.
+struct AddParityTest : QueryCommandsTest {
+    TemporaryDirectory tool_data;
+
+    void AddInProgram(const std::string& term, const std::string& line1, const std::string& line2)
+    {
+        Script({[&](HeadlessTerminal& t) {
+                    t.PushText(Cp437(term));
+                    t.PushKey(Keys::Enter);
+                    t.PushText(Cp437(line1));
+                    t.PushKey(Keys::Enter);
+                    t.PushText(Cp437(line2));
+                    t.PushKey(Keys::F(2));
+                },
+                [](HeadlessTerminal& t) {  // "Begriff speichern"
+                    t.PushKey(Keys::Down);
+                    t.PushKey(Keys::Enter);
+                },
+                [](HeadlessTerminal& t) {  // "E N D E"
+                    t.PushKey(Keys::Down);
+                    t.PushKey(Keys::Enter);
+                }});
+        EXPECT_EQ(AddTerms(program), Feature::MainMenu);
+        EXPECT_TRUE(terminal.ScriptEmpty());
+    }
+};
+
+TEST_F(AddParityTest, AddWritesTheBytesOfTheProgramsAddingAndLookupFindsTheEntryAsPrivate)
+{
+    std::filesystem::copy_file(directory / "WORTFIXH.DBS", tool_data / "WORTFIXH.DBS");
+    struct Case {
+        const char* term;
+        const char* line1;
+        const char* line2;
+        const char* printed;  // letter and record
+        const char* lookup;   // a term that finds it
+    };
+    const Case cases[] = {
+        {"hausbau", "Errichtung", "eines Hauses", "H\t107\n", "hausbau"},
+        {"Hausratversicherung", "19 Zeichen lang", "", "H\t108\n", "hausratversicherung"},
+        {"Äsop", "Fabeldichter", "", "A\t101\n", "äs"},  // a missing file: its reserved part first
+        {"Öse", "Ring aus Metall;  zwei", "Leerzeichen", "O\t101\n", "Öse"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.term);
+        AddInProgram(c.term, c.line1, c.line2);
+        const ToolResult added =
+            RunTool(std::string("add ") + Quoted(c.term) + " " + Quoted(c.line1) + " " + Quoted(c.line2) + " --dir " +
+                        Quoted(tool_data.path()),
+                    scratch.path());
+        EXPECT_EQ(added.status, 0) << added.err;
+        EXPECT_EQ(added.out, c.printed);
+
+        const ToolResult found =
+            RunTool(std::string("lookup ") + Quoted(c.lookup) + " --dir " + Quoted(tool_data.path()), scratch.path());
+        ASSERT_FALSE(Lines(found.out).empty());
+        const auto last = Lines(found.out).back();
+        EXPECT_EQ(std::string(c.printed), last.at(0) + "\t" + last.at(1) + "\n");
+        EXPECT_EQ(last.at(2), "private");
+        EXPECT_EQ(last.at(3), c.term);
+    }
+    EXPECT_EQ(Names(directory.path()), Names(tool_data.path()));
+    for (const std::string& name : Names(directory.path()))
+        EXPECT_EQ(ReadBytes(tool_data / name), ReadBytes(directory / name)) << name;
+}
+
+TEST_F(AddParityTest, AFieldThatDoesNotFitOrATermWithoutItsDatabaseWritesNothing)
+{
+    std::filesystem::copy_file(directory / "WORTFIXH.DBS", tool_data / "WORTFIXH.DBS");
+    const std::string before = ReadBytes(tool_data / "WORTFIXH.DBS");
+    struct Case {
+        const char* arguments;
+        int status;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"add 1Haus Zahl", 1, "muss mit einem Buchstaben A-Z, Ä, Ö oder Ü beginnen"},
+        {"add ' Haus' Blank", 1, "muss mit einem Buchstaben"},
+        {"add ßaus Eszett", 1, "muss mit einem Buchstaben"},
+        {"add Hausratsversicherung zu lang", 1, "Der Begriff „Hausratsversicherung“ hat 20 Zeichen, das Feld fasst 19"},
+        {"add Haus 'eine Zeile, achtundzwanzig Z'", 1, "Zeile 1 „eine Zeile, achtundzwanzig Z“ hat 28 Zeichen"},
+        {"add Haus eins zwei 'drei €'", 1, "Zeile 3 „drei €“ enthält ein Zeichen ohne Code in Codepage 437"},
+        {"add Haus $'Tab\\there'", 1, "Zeile 1 enthält ein Steuerzeichen"},
+        {"add Haus", 2, "add erwartet BEGRIFF und eine bis drei Zeilen"},
+        {"add Haus a b c d", 2, "add erwartet BEGRIFF und eine bis drei Zeilen"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const ToolResult result = RunTool(std::string(c.arguments) + " --dir " + Quoted(tool_data.path()), scratch.path());
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_NE(result.err.find(c.error), std::string::npos) << result.err;
+        EXPECT_EQ(result.out, "");
+    }
+    EXPECT_EQ(ReadBytes(tool_data / "WORTFIXH.DBS"), before);
+    EXPECT_EQ(Names(tool_data.path()), std::vector<std::string>{"WORTFIXH.DBS"});
+}
+
+struct ExportParityTest : QueryCommandsTest {
+    TemporaryDirectory program_target;
+    TemporaryDirectory tool_target;
+
+    void SetUp() override
+    {
+        QueryCommandsTest::SetUp();
+        ::unsetenv("WORTFIX_EXPORT_DIR");
+        shell.StartDirectory = program_target.path();
+    }
+};
+
+TEST_F(ExportParityTest, ExportWritesTheFilesOfTheProgramsExportByteForByte)
+{
+    // A blank header: every record private, from record 1 on; an old, longer
+    // export file whose tail stays.
+    FixtureDatabase().Entries(1, {"Blatt", "Baum", "Busch"}).Write('B');
+    const std::string old_export = RecordBytes("alt 1") + RecordBytes("alt 2") + RecordBytes("alt 3");
+    WriteBytes(program_target / "PRIVAT-H.DB0", old_export);
+    WriteBytes(tool_target / "PRIVAT-H.DB0", old_export);
+
+    Script({Key(Keys::F(1)), Key(OrdinaryKey(' '))});
+    EXPECT_EQ(ExportPrivate(program), Feature::MainMenu);
+
+    const ToolResult result = Tool("export " + Quoted(tool_target.path()));
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, "Privatbank: 500 Byte\n" + (tool_target / "PRIVAT-B.DB0").string() + ": 3 Sätze\n" +
+                              (tool_target / "PRIVAT-H.DB0").string() + ": 2 Sätze\n2 Dateien geschrieben\n");
+    EXPECT_EQ(Names(tool_target.path()), (std::vector<std::string>{"PRIVAT-B.DB0", "PRIVAT-H.DB0"}));
+    EXPECT_EQ(Names(program_target.path()), Names(tool_target.path()));
+    for (const std::string& name : Names(program_target.path()))
+        EXPECT_EQ(ReadBytes(tool_target / name), ReadBytes(program_target / name)) << name;
+    EXPECT_EQ(ReadBytes(tool_target / "PRIVAT-H.DB0").substr(200), RecordBytes("alt 3"));
+}
+
+TEST_F(ExportParityTest, WithoutPrivateEntriesOrWithoutATargetNothingIsWritten)
+{
+    FixtureDatabase().Group(1, "101", "101").Header("102").Entry(101, "Haar").Write('H');
+    const ToolResult nothing = Tool("export " + Quoted(tool_target.path()));
+    EXPECT_EQ(nothing.status, 0);
+    EXPECT_EQ(nothing.out, "Privatbank: 0 Byte\nKeine Einträge in der Privatbank; keine Datei geschrieben\n");
+    EXPECT_TRUE(Names(tool_target.path()).empty());
+
+    WriteHouses();
+    const ToolResult missing = Tool("export " + Quoted(tool_target / "fehlt"));
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.err.find("ist kein Verzeichnis; nichts geschrieben"), std::string::npos) << missing.err;
+    EXPECT_EQ(Tool("export").status, 2);
+}
+
+}  // namespace
+}  // namespace wortfix
