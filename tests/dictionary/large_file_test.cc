@@ -2,6 +2,7 @@
 // build read it a run of records at a time instead of whole.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -48,6 +49,18 @@ TEST(LargeFile, CheckDumpAndBuildStreamAFileLargerThanTheirMemory)
     EXPECT_EQ(build.status, 0) << build.err;
     EXPECT_NE(build.out.find(std::to_string(count - 100) + " der Privatbank"), std::string::npos) << build.out;
     EXPECT_EQ(std::filesystem::file_size(a), static_cast<std::uintmax_t>(count) * 100) << "the same whole records";
+}
+
+TEST(LargeFile, ASourceLargerThanTheMemoryEndsWithOneLineNotAnAbort)
+{
+    TemporaryDirectory scratch;
+    WriteBytes(scratch / "gross.tsv", "");
+    std::filesystem::resize_file(scratch / "gross.tsv", FileBytes);
+    const ToolResult build =
+        RunTool("build " + Quoted(scratch / "gross.tsv") + " " + Quoted(scratch / "daten"), scratch.path(), MemoryLimit);
+    EXPECT_EQ(build.status, 1);
+    EXPECT_NE(build.err.find("Arbeitsspeicher"), std::string::npos) << build.err;
+    EXPECT_EQ(std::count(build.err.begin(), build.err.end(), '\n'), 1) << build.err;
 }
 
 }  // namespace

@@ -318,6 +318,10 @@ int main(int argc, char** argv)
     } catch (const wortfix::FileError& error) {
         std::cerr << error.Report("wortfix-db") << "\n";
         status = 1;
+    } catch (const std::bad_alloc&) {
+        // Whatever the input: one line and a failure, never an abort.
+        std::cerr << "wortfix-db: nicht genug Arbeitsspeicher. Bitte Speicher freigeben und es erneut versuchen.\n";
+        status = 1;
     }
     std::cout.rdbuf(previous);
     return status;
