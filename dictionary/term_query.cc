@@ -1,6 +1,8 @@
 #include "dictionary/term_query.hh"
 
 #include <cstdint>
+#include <span>
+#include <string>
 
 #include "dictionary/letter_rules.hh"
 
@@ -75,11 +77,22 @@ bool IsLookupHit(const EntryRecord& record, const SearchState& state)
 void ForEachLookupHit(const DatabaseFiles& files, SearchState& state,
                       const std::function<void(RecordNumber, const EntryRecord&, bool)>& visit)
 {
+    // Without a browser nothing moves ScanPosition: a phase's records are
+    // read a block at a time and examined one by one in record order.
+    constexpr RecordNumber BlockRecords = 256;
+    std::string block(static_cast<std::size_t>(BlockRecords) * EntryRecordLength, '\0');
     const auto scan = [&](const LookupPhase& phase, bool private_phase) {
-        for (state.ScanPosition = phase.first; state.ScanPosition <= phase.last; ++state.ScanPosition) {
-            if (state.ScanPosition < 1) break;
-            const EntryRecord record = files.ReadRecord(state.ScanPosition);
-            if (IsLookupHit(record, state)) visit(state.ScanPosition, record, private_phase);
+        if (phase.first < 1) return;
+        for (RecordNumber n = phase.first; n <= phase.last; n += BlockRecords) {
+            const RecordNumber count = phase.last - n + 1 < BlockRecords ? phase.last - n + 1 : BlockRecords;
+            const std::span<char> bytes(block.data(), static_cast<std::size_t>(count) * EntryRecordLength);
+            files.ReadRecords(n, bytes);
+            for (RecordNumber i = 0; i < count; ++i) {
+                state.ScanPosition = n + i;
+                const EntryRecord record = EntryRecord::FromBytes(
+                    std::string_view(bytes.data() + i * static_cast<RecordNumber>(EntryRecordLength), EntryRecordLength));
+                if (IsLookupHit(record, state)) visit(state.ScanPosition, record, private_phase);
+            }
         }
     };
     if (ReadLookupBounds(files, state)) scan(MasterPhase(files, state), false);

@@ -1,7 +1,6 @@
 #include "tools/wortfix-db/entry_output.hh"
 
 #include <cstdio>
-#include <vector>
 
 #include "base/codepage.hh"
 
@@ -11,35 +10,56 @@ namespace {
 constexpr std::string_view HighlightOn = "\x1b[01;31m";
 constexpr std::string_view HighlightOff = "\x1b[m";
 
-// The glyphs of a field, one UTF-8 piece per CP437 byte, trailing blanks cut.
-std::vector<std::string> Glyphs(std::string_view cp437)
+// The UTF-8 form of every CP437 code, a zero byte as a blank.
+const std::array<std::string, 256>& GlyphTable()
 {
-    std::vector<std::string> glyphs;
-    glyphs.reserve(cp437.size());
-    for (const char byte : cp437) {
-        std::string glyph;
-        AppendUtf8(glyph, Cp437ToUnicode(static_cast<std::uint8_t>(byte)));
-        glyphs.push_back(std::move(glyph));
-    }
-    while (!glyphs.empty() && glyphs.back() == " ") glyphs.pop_back();
-    return glyphs;
+    static const std::array<std::string, 256> table = [] {
+        std::array<std::string, 256> glyphs;
+        for (int code = 0; code < 256; ++code)
+            AppendUtf8(glyphs[static_cast<std::size_t>(code)], Cp437ToUnicode(static_cast<std::uint8_t>(code)));
+        return glyphs;
+    }();
+    return table;
+}
+
+// The field's length without its trailing blanks (zero bytes show as blanks).
+std::size_t TrimmedLength(std::string_view cp437)
+{
+    std::size_t length = cp437.size();
+    while (length > 0 && (cp437[length - 1] == ' ' || cp437[length - 1] == '\0')) --length;
+    return length;
+}
+
+void AppendGlyphs(std::string& out, std::string_view cp437)
+{
+    const auto& glyphs = GlyphTable();
+    for (const char byte : cp437) out += glyphs[static_cast<unsigned char>(byte)];
 }
 
 // The field with the key's first occurrence, at 1-based position, marked;
 // the mark ends where the trimmed text ends.
-std::string Highlighted(std::string_view cp437, int position, int length)
+void AppendHighlighted(std::string& out, std::string_view cp437, int position, int length)
 {
-    const std::vector<std::string> glyphs = Glyphs(cp437);
-    const auto count = static_cast<int>(glyphs.size());
-    const int from = position - 1;
-    const int to = from + length < count ? from + length : count;
-    std::string text;
-    for (int i = 0; i < count; ++i) {
-        if (position > 0 && i == from && from < to) text += HighlightOn;
-        text += glyphs[static_cast<std::size_t>(i)];
-        if (position > 0 && i == to - 1 && from < to) text += HighlightOff;
+    const std::string_view text = cp437.substr(0, TrimmedLength(cp437));
+    if (position < 1 || static_cast<std::size_t>(position - 1) >= text.size()) {
+        AppendGlyphs(out, text);
+        return;
     }
-    return text;
+    const auto from = static_cast<std::size_t>(position - 1);
+    const std::string_view key = text.substr(from, static_cast<std::size_t>(length));
+    AppendGlyphs(out, text.substr(0, from));
+    out += HighlightOn;
+    AppendGlyphs(out, key);
+    out += HighlightOff;
+    AppendGlyphs(out, text.substr(from + key.size()));
+}
+
+void AppendPositions(std::string& out, const std::array<int, 4>& p)
+{
+    for (std::size_t k = 0; k < 4; ++k) {
+        if (k > 0) out += ',';
+        out += std::to_string(p[k]);
+    }
 }
 
 }  // namespace
@@ -47,7 +67,7 @@ std::string Highlighted(std::string_view cp437, int position, int length)
 std::string FieldText(std::string_view cp437)
 {
     std::string utf8;
-    for (const std::string& glyph : Glyphs(cp437)) utf8 += glyph;
+    AppendGlyphs(utf8, cp437.substr(0, TrimmedLength(cp437)));
     return utf8;
 }
 
@@ -82,31 +102,43 @@ void PrintEntry(std::ostream& out, const PrintedEntry& printed, EntryFormat form
     const EntryRecord& entry = *printed.entry;
     const std::array<const std::string*, 4> fields = {&entry.term, &entry.line1, &entry.line2, &entry.line3};
     const char* bank = printed.private_bank ? "private" : "master";
+    std::string line;
+    line.reserve(256);
     if (format == EntryFormat::Json) {
         static constexpr std::array<const char*, 4> Names = {"term", "line1", "line2", "line3"};
-        out << "{\"letter\":\"" << printed.letter << "\",\"record\":" << printed.record << ",\"bank\":\"" << bank
-            << '"';
-        for (std::size_t k = 0; k < 4; ++k) out << ",\"" << Names[k] << "\":" << JsonString(FieldText(*fields[k]));
-        if (printed.positions) {
-            const auto& p = *printed.positions;
-            out << ",\"positions\":[" << p[0] << ',' << p[1] << ',' << p[2] << ',' << p[3] << ']';
+        line += "{\"letter\":\"";
+        line += printed.letter;
+        line += "\",\"record\":" + std::to_string(printed.record) + ",\"bank\":\"" + bank + '"';
+        for (std::size_t k = 0; k < 4; ++k) {
+            line += ",\"";
+            line += Names[k];
+            line += "\":" + JsonString(FieldText(*fields[k]));
         }
-        out << "}\n";
+        if (printed.positions) {
+            line += ",\"positions\":[";
+            AppendPositions(line, *printed.positions);
+            line += ']';
+        }
+        line += "}\n";
+        out << line;
         return;
     }
-    out << printed.letter << '\t' << printed.record << '\t' << bank;
+    line += printed.letter;
+    line += '\t' + std::to_string(printed.record) + '\t' + bank;
     for (std::size_t k = 0; k < 4; ++k) {
-        out << '\t';
+        line += '\t';
+        const std::string_view field = *fields[k];
         if (format == EntryFormat::HighlightedText && printed.positions)
-            out << Highlighted(*fields[k], (*printed.positions)[k], printed.key_length);
+            AppendHighlighted(line, field, (*printed.positions)[k], printed.key_length);
         else
-            out << FieldText(*fields[k]);
+            AppendGlyphs(line, field.substr(0, TrimmedLength(field)));
     }
     if (printed.positions) {
-        const auto& p = *printed.positions;
-        out << '\t' << p[0] << ',' << p[1] << ',' << p[2] << ',' << p[3];
+        line += '\t';
+        AppendPositions(line, *printed.positions);
     }
-    out << '\n';
+    line += '\n';
+    out << line;
 }
 
 }  // namespace wortfix
