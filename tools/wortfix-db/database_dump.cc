@@ -5,23 +5,10 @@
 
 #include "dictionary/database_files.hh"
 #include "dictionary/letter_rules.hh"
-#include "base/codepage.hh"
 #include "tools/wortfix-db/database_image.hh"
+#include "tools/wortfix-db/entry_output.hh"
 
 namespace wortfix {
-namespace {
-
-// Each byte as its glyph, so that control bytes of a damaged file cannot
-// break the columns; trailing blanks (and zero bytes, shown as blanks) cut.
-std::string FieldText(const std::string& cp437)
-{
-    std::string utf8;
-    for (const char byte : cp437) AppendUtf8(utf8, Cp437ToUnicode(static_cast<std::uint8_t>(byte)));
-    while (!utf8.empty() && utf8.back() == ' ') utf8.pop_back();
-    return utf8;
-}
-
-}  // namespace
 
 void DumpEntries(const std::filesystem::path& directory, std::string_view letters, std::ostream& out)
 {
