@@ -4,7 +4,7 @@
 #include <thread>
 
 #include "dictionary/database_files.hh"
-#include "tests/maintenance/maintenance_fixture.hh"
+#include "tests/support/maintenance_fixture.hh"
 #include "tests/support/screen_dump.hh"
 
 namespace wortfix {

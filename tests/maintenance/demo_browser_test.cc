@@ -3,7 +3,7 @@
 
 #include <cctype>
 
-#include "tests/maintenance/maintenance_fixture.hh"
+#include "tests/support/maintenance_fixture.hh"
 #include "tests/support/screen_dump.hh"
 
 namespace wortfix {

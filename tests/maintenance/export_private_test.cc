@@ -4,7 +4,7 @@
 
 #include "base/file_error.hh"
 #include "dictionary/database_files.hh"
-#include "tests/maintenance/maintenance_fixture.hh"
+#include "tests/support/maintenance_fixture.hh"
 
 namespace wortfix {
 namespace {

@@ -3,7 +3,7 @@
 #include "dictionary/entry_record.hh"
 #include "shell/main_menu.hh"
 #include "shell/start_up.hh"
-#include "tests/maintenance/maintenance_fixture.hh"
+#include "tests/support/maintenance_fixture.hh"
 
 namespace wortfix {
 namespace {

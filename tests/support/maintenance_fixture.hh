@@ -3,6 +3,7 @@
 // records.
 #pragma once
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
