@@ -4,6 +4,7 @@
 
 #include "base/codepage.hh"
 #include "dictionary/database_files.hh"
+#include "dictionary/full_text_search.hh"
 #include "dictionary/letter_rules.hh"
 #include "dictionary/private_library.hh"
 #include "screen/layout.hh"
@@ -86,7 +87,7 @@ public:
         ShowMessage(program_, CopyingMessage);
         ShowNotice(CopyingNotice, colours_.alertFg);
         Copy(ExportDirectoryFromEnvironment(program_.shell));
-        for (const double frequency : {400.0, 600.0, 800.0, 1000.0}) program_.console.Tone(frequency, 1);
+        Chime(program_);
         ShowMessage(program_, AnyKeyMessage);
         ShowNotice(CopyFinishedNotice, colours_.panelFg);
         WaitKey(program_);
