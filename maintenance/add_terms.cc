@@ -1,7 +1,6 @@
 #include "maintenance/add_terms.hh"
 
 #include <array>
-#include <span>
 #include <string>
 
 #include "base/codepage.hh"
@@ -109,7 +108,7 @@ public:
             const char letter = DatabaseLetterOf(entry.term);
             ShowTarget(entry, letter);
 
-            switch (static_cast<EntryChoice>(Choose(EntryMenu))) {
+            switch (static_cast<EntryChoice>(ChooseFromMenu(program_, EntryMenu))) {
             case EntryChoice::StartAgain: continue;
             case EntryChoice::Abort: return Feature::MainMenu;
             case EntryChoice::Store: break;
@@ -120,7 +119,7 @@ public:
                 continue;
             }
             Store(entry);
-            if (static_cast<StoredChoice>(Choose(StoredMenu)) == StoredChoice::End) return Feature::MainMenu;
+            if (static_cast<StoredChoice>(ChooseFromMenu(program_, StoredMenu)) == StoredChoice::End) return Feature::MainMenu;
         }
     }
 
@@ -173,16 +172,6 @@ private:
         screen_.PrintField("\\      \\", IsDatabaseLetter(letter) ? std::string("WORTFIX") + letter : "");
         screen_.Locate(StatusRow, TermColumn);
         screen_.PrintField("\\                 \\", UpperCase(entry.term));
-    }
-
-    int Choose(std::span<const std::string> entries)
-    {
-        MenuTable& menu = program_.shell.Menu;
-        for (std::size_t i = 0; i < entries.size(); ++i) menu.MenuItems[i + 1] = entries[i];
-        menu.MenuCount = static_cast<int>(entries.size());
-        menu.MenuColumn = 0;
-        MenuSelect(program_);
-        return menu.MenuChoice;
     }
 
     void Refuse()

@@ -75,14 +75,10 @@ Feature RestartIn(Program& program, const char* colour_mode)
 
 Feature InfoMenu(Program& program)
 {
-    MenuTable& menu = program.shell.Menu;
-    for (std::size_t i = 0; i < InfoEntries.size(); ++i) menu.MenuItems[i + 1] = InfoEntries[i];
-    menu.MenuCount = static_cast<int>(InfoEntries.size());
-    menu.MenuColumn = 0;
-    MenuSelect(program);
+    const int choice = ChooseFromMenu(program, InfoEntries);
     DrawTitleLine(program);
 
-    switch (static_cast<InfoChoice>(menu.MenuChoice)) {
+    switch (static_cast<InfoChoice>(choice)) {
     case InfoChoice::Notes: return ShowNotes(program);
     case InfoChoice::Colour: return RestartIn(program, "F");
     case InfoChoice::Monochrome: return RestartIn(program, "M");

@@ -25,14 +25,10 @@ Feature MainMenu(Program& program)
 
     program.windows.CloseWindow();
     DrawTitleLine(program);
-    MenuTable& menu = program.shell.Menu;
-    for (std::size_t i = 0; i < Entries.size(); ++i) menu.MenuItems[i + 1] = Entries[i];
-    menu.MenuCount = 6;
-    menu.MenuColumn = 0;
-    MenuSelect(program);
+    const int choice = ChooseFromMenu(program, Entries);
     DrawTitleLine(program);
 
-    const Feature chosen = Features.at(static_cast<std::size_t>(menu.MenuChoice - 1));
+    const Feature chosen = Features.at(static_cast<std::size_t>(choice - 1));
     if (chosen == Feature::End) {
         program.TextScreen().ClearScreen();  // in the title colours DrawTitleLine left set
     }

@@ -21,6 +21,16 @@ constexpr WindowSpec MenuWindow(int column, int count, int width)
 
 int CentredMenuColumn(int entry_width) { return (80 - entry_width) / 2 - 1; }
 
+int ChooseFromMenu(Program& program, std::span<const std::string> entries)
+{
+    MenuTable& menu = program.shell.Menu;
+    for (std::size_t i = 0; i < entries.size(); ++i) menu.MenuItems[i + 1] = entries[i];
+    menu.MenuCount = static_cast<int>(entries.size());
+    menu.MenuColumn = 0;
+    MenuSelect(program);
+    return menu.MenuChoice;
+}
+
 void MenuSelect(Program& program)
 {
     MenuTable& menu = program.shell.Menu;
