@@ -26,8 +26,6 @@ constexpr int ExplanationRow = 13;  // where every pointer meets the box
 // list shows them blank.
 bool Reserved(RecordNumber record) { return record > 1 && record < FirstDataRecord; }
 
-const std::string TermFormat = "\\" + std::string(TermWidth - 2, ' ') + "\\";
-
 const Layout PointerAtCentre{"Zeiger Mitte", {{13, 32, "<─────────┤"}}};
 const Layout PointerFromAbove{"Zeiger von oben", {{13, 36, "└─────┤"}}};
 const Layout PointerFromBelow{"Zeiger von unten", {{13, 36, "┌─────┤"}}};
@@ -64,7 +62,7 @@ public:
             BrowseRow& row = list_.Row(i);
             if (Reserved(row.record)) row.entry.term.clear();
             screen_.Locate(ListTopRow - 1 + i, ListColumn);
-            screen_.PrintField(" " + TermFormat + " ", row.entry.term);
+            screen_.PrintField(" " + TermFieldFormat() + " ", row.entry.term);
         }
         ShowMessage(program_, "Mit Pfeiltasten oder der Maus blättern !");
         WriteActionCell(program_, ActionText::Found, LookupStatusColours);
@@ -131,7 +129,7 @@ private:
 
         SetModeColour(screen_, BarColours, colour_);
         screen_.Locate(SelectedRow(), BarColumn);
-        screen_.PrintField(TermFormat, row.entry.term);
+        screen_.PrintField(TermFieldFormat(), row.entry.term);
 
         SetModeColour(screen_, PointerColours, colour_);
         DrawPointer(SelectedRow());
@@ -160,7 +158,7 @@ private:
         const ColourScheme& scheme = program_.shell.Colours();
         screen_.SetColour(scheme.listFg, scheme.listBg);
         screen_.Locate(SelectedRow(), BarColumn);
-        screen_.PrintField(TermFormat, Selected().entry.term);
+        screen_.PrintField(TermFieldFormat(), Selected().entry.term);
 
         SetModeColour(screen_, PointerGoneColours, colour_);
         for (int row = ListTopRow; row < ListTopRow + ListRows; ++row) {

@@ -47,17 +47,6 @@ constexpr int CodeNumberColumn = 66;
 constexpr int RecordsPerClockCheck = 32;
 constexpr std::chrono::microseconds KeyPollInterval{200};
 
-// A string field of `width` columns: "\" and "\" around blanks.
-std::string StringField(std::size_t width)
-{
-    std::string format(width, ' ');
-    format.front() = '\\';
-    format.back() = '\\';
-    return format;
-}
-
-const std::string FieldFormat = StringField(LineWidth);
-
 class FullTextRun {
 public:
     explicit FullTextRun(Program& program)
@@ -195,7 +184,7 @@ private:
         const std::array<const std::string*, 4> fields = {&entry.term, &entry.line1, &entry.line2, &entry.line3};
         for (int k = 0; k < 4; ++k) {
             screen_.Locate(HitFirstRow + k, HitColumn);
-            screen_.PrintField(FieldFormat, *fields[static_cast<std::size_t>(k)]);
+            screen_.PrintField(LineFieldFormat(), *fields[static_cast<std::size_t>(k)]);
         }
     }
 

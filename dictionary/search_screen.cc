@@ -86,6 +86,15 @@ const std::string& ActionCellText(ActionText text)
     return Texts.at(static_cast<std::size_t>(text));
 }
 
+// A string field of `width` columns: "\" and "\" around blanks.
+std::string StringField(std::size_t width)
+{
+    std::string format(width, ' ');
+    format.front() = '\\';
+    format.back() = '\\';
+    return format;
+}
+
 void SetStatusColour(Program& program, const ModeColours& status)
 {
     SetModeColour(program.TextScreen(), status, program.shell.ColourModeOn());
@@ -151,12 +160,23 @@ void ShowExplanation(Program& program, const EntryRecord& entry)
     } else {
         screen.SetColour(scheme.fieldFg, scheme.fieldBg);
     }
-    static const std::string Format = "\\" + std::string(LineWidth - 2, ' ') + "\\";
     const std::string* lines[] = {&entry.line1, &entry.line2, &entry.line3};
     for (int i = 0; i < 3; ++i) {
         screen.Locate(ExplanationRow + i, ExplanationColumn);
-        screen.PrintField(Format, *lines[i]);
+        screen.PrintField(LineFieldFormat(), *lines[i]);
     }
+}
+
+const std::string& TermFieldFormat()
+{
+    static const std::string format = StringField(TermWidth);
+    return format;
+}
+
+const std::string& LineFieldFormat()
+{
+    static const std::string format = StringField(LineWidth);
+    return format;
 }
 
 void WriteBankCell(Program& program, BankText text, const ModeColours& status)

@@ -3,6 +3,7 @@
 // window over it and the explanation box.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "dictionary/entry_record.hh"
@@ -53,6 +54,11 @@ void ShowWaitWindow(Program& program);
 
 // The three explanation lines of entry, each filling the box's 27 columns.
 void ShowExplanation(Program& program, const EntryRecord& entry);
+
+// The PrintField formats of a term (19 columns) and an explanation line (27
+// columns), in which the screens of the search print their fields.
+const std::string& TermFieldFormat();
+const std::string& LineFieldFormat();
 
 // The status cells on row 17, in the colours the caller scans with.
 void WriteBankCell(Program& program, BankText text, const ModeColours& status);

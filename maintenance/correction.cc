@@ -36,18 +36,6 @@ constexpr int LineRow = 12;  // line k on row 11 + k
 constexpr int LineStart = 43;
 constexpr int LineEnd = LineStart + static_cast<int>(LineWidth) - 1;
 
-// A string field of `width` columns: "\" and "\" around blanks.
-std::string StringField(std::size_t width)
-{
-    std::string format(width, ' ');
-    format.front() = '\\';
-    format.back() = '\\';
-    return format;
-}
-
-const std::string TermFormat = StringField(TermWidth);
-const std::string LineFormat = StringField(LineWidth);
-
 int RowOf(int index) { return ListTopRow - 1 + index; }
 
 class Correction {
@@ -102,7 +90,7 @@ private:
         screen_.PrintText(Marker());
         screen_.SetColour(scheme_.alertFg, scheme_.alertBg);
         screen_.Locate(RowOf(mark), TermColumn);
-        screen_.PrintField(TermFormat, row.entry.term);
+        screen_.PrintField(TermFieldFormat(), row.entry.term);
         PrintLines(row.entry);
     }
 
@@ -112,7 +100,7 @@ private:
         screen_.PrintText(std::string(9, ' '));
         screen_.SetColour(scheme_.listFg, scheme_.listBg);
         screen_.Locate(RowOf(mark), TermColumn);
-        screen_.PrintField(TermFormat, list_.Row(mark).entry.term);
+        screen_.PrintField(TermFieldFormat(), list_.Row(mark).entry.term);
     }
 
     void PrintLines(const EntryRecord& entry)
@@ -120,7 +108,7 @@ private:
         const std::array<const std::string*, 3> lines = {&entry.line1, &entry.line2, &entry.line3};
         for (int k = 0; k < 3; ++k) {
             screen_.Locate(LineRow + k, LineStart);
-            screen_.PrintField(LineFormat, *lines[static_cast<std::size_t>(k)]);
+            screen_.PrintField(LineFieldFormat(), *lines[static_cast<std::size_t>(k)]);
         }
     }
 
