@@ -97,6 +97,45 @@ TEST_F(LookupTest, TheEndWindowOffersTheFullTextSearchForAnyKeyButEsc)
     EXPECT_EQ(search.state.SearchKey, "HX");
 }
 
+// Monochrome: the bar, its pointer, the code cell and the explanation in
+// bright white on light grey over the black on light grey of the list; the
+// end window black on light grey with its two blinking key names.
+TEST_F(LookupTest, TheBrowserAndTheEndWindowInMonochrome)
+{
+    UseMode("M");
+    const auto attribute = [this](int row, int column) { return console.screen.At(row, column).attribute; };
+    Script({Type("haus\r"),
+            [&](HeadlessTerminal& t) {
+                EXPECT_EQ(attribute(13, 11), 0x7F) << "the bar";
+                EXPECT_EQ(attribute(12, 11), 0x70) << "a list row";
+                EXPECT_EQ(attribute(13, 32), 0x7F) << "the pointer";
+                EXPECT_EQ(attribute(13, 43), 0x7F) << "the explanation";
+                EXPECT_EQ(attribute(17, 43), 0x7F) << "the bank cell";
+                EXPECT_EQ(attribute(17, 54), 0x7F) << "the action cell";
+                EXPECT_EQ(attribute(17, 66), 0x7F) << "the code cell";
+                t.PushKey(Keys::F(3));
+            },
+            Then(Keys::Up),  // the private hit at 113: the bar one row up
+            [&](HeadlessTerminal& t) {
+                EXPECT_EQ(attribute(13, 32), 0x70) << "the pointer of the row before removed";
+                EXPECT_EQ(attribute(13, 11), 0x70) << "the bar removed from the row before";
+                EXPECT_EQ(attribute(12, 32), 0x7F) << "the pointer from the row above";
+                EXPECT_EQ(attribute(13, 36), 0x7F) << "the pointer's bend";
+                t.PushKey(Keys::F(4));
+            },
+            Then(Keys::F(4)),
+            [&](HeadlessTerminal& t) {
+                EXPECT_EQ(attribute(7, 26), 0x70) << "the end window's text";
+                EXPECT_EQ(attribute(6, 25), 0x70) << "its frame";
+                EXPECT_EQ(attribute(9, 38), 0xFF) << "blinking <┘";
+                EXPECT_EQ(attribute(13, 27), 0xF0) << "blinking ESC";
+                t.PushKey(Keys::Esc);
+            }});
+    EXPECT_EQ(StartSearch(program), Feature::MainMenu);
+    EXPECT_TRUE(terminal.ScriptEmpty());
+    EXPECT_EQ(Hits(), (Records{113, 115}));
+}
+
 TEST_F(LookupTest, F3SkipsToThePrivateLibraryOrGoesOnAfterTheMasterGroup)
 {
     // In the master phase F3 ends it; in the private phase it goes on after
