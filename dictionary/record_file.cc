@@ -12,6 +12,7 @@
 #include <limits>
 #include <optional>
 
+#include "base/error_text.hh"
 #include "base/file_error.hh"
 #include "dictionary/atomic_file.hh"
 #include "dictionary/write_calls.hh"
@@ -61,6 +62,26 @@ int RefusalOf(mode_t mode)
     return EINVAL;  // FIFO, device, socket
 }
 
+std::string KindOf(mode_t mode)
+{
+    if (S_ISLNK(mode)) return "eine symbolische Verknüpfung";
+    if (S_ISDIR(mode)) return "ein Verzeichnis";
+    if (S_ISFIFO(mode)) return "ein FIFO";
+    if (S_ISSOCK(mode)) return "ein Socket";
+    return "ein Gerät";
+}
+
+// "Fehler beim Öffnen der Datenbank in WORTFIXA.DBS: WORTFIXA.DBS ist ein
+// FIFO, keine gewöhnliche Datei (Fehler 22). Bitte ..."
+FileError Refusal(mode_t mode, const std::string& name, const char* place)
+{
+    const int error = RefusalOf(mode);
+    return FileError::Described(error, name, place,
+                                "Fehler " + PlaceText(place) + " in " + name + ": " + name + " ist " + KindOf(mode) +
+                                    ", keine gewöhnliche Datei (Fehler " + std::to_string(error) +
+                                    "). Bitte entfernen oder durch die Datei ersetzen.");
+}
+
 // Reads size bytes at offset into data; fewer only at the end of the file.
 std::size_t ReadAt(int fd, char* data, std::size_t size, std::int64_t offset, const std::string& name,
                    const char* place)
@@ -104,11 +125,7 @@ std::string NonRegularKind(const std::filesystem::path& path)
 {
     struct stat named {};
     if (::lstat(path.c_str(), &named) != 0 || S_ISREG(named.st_mode)) return {};
-    if (S_ISLNK(named.st_mode)) return "eine symbolische Verknüpfung";
-    if (S_ISDIR(named.st_mode)) return "ein Verzeichnis";
-    if (S_ISFIFO(named.st_mode)) return "ein FIFO";
-    if (S_ISSOCK(named.st_mode)) return "ein Socket";
-    return "ein Gerät";
+    return KindOf(named.st_mode);
 }
 
 RecordFile::~RecordFile() { Close(); }
@@ -183,7 +200,7 @@ void RecordFile::OpenName(const char* place)
             open_ = true;
             return;
         }
-        if (!S_ISREG(named.st_mode)) throw FileError(RefusalOf(named.st_mode), name_, place);
+        if (!S_ISREG(named.st_mode)) throw Refusal(named.st_mode, name_, place);
 
         int fd = -1;
         if (access_ == Access::ReadWrite) {
@@ -200,12 +217,14 @@ void RecordFile::OpenName(const char* place)
             throw FileError(errno, name_, place);  // ELOOP: it became a link
         }
         struct stat status {};
-        int refusal = 0;
-        if (::fstat(fd, &status) != 0) refusal = errno;
-        else if (!S_ISREG(status.st_mode)) refusal = RefusalOf(status.st_mode);
-        if (refusal != 0) {
+        if (::fstat(fd, &status) != 0) {
+            const int error = errno;
             ::close(fd);
-            throw FileError(refusal, name_, place);
+            throw FileError(error, name_, place);
+        }
+        if (!S_ISREG(status.st_mode)) {
+            ::close(fd);
+            throw Refusal(status.st_mode, name_, place);
         }
         fd_ = fd;
         open_ = true;

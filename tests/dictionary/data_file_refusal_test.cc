@@ -99,8 +99,12 @@ TEST(DataFileRefusal, TheProgramRefusesEveryNameThatIsNoRegularFileWithoutBlocki
                             DatabaseFiles files(directory.path());
                             (void)files.OpenDatabase('A');
                         }
-                    } catch (const FileError&) {
-                        return 0;
+                    } catch (const FileError& error) {
+                        // The report says what stands under the name.
+                        return error.Message().find(std::string(" ist ") + c.words + ", keine gewöhnliche Datei") !=
+                                       std::string::npos
+                                   ? 0
+                                   : 2;
                     }
                     return 1;
                 },
