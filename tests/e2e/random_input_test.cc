@@ -108,15 +108,21 @@ private:
 
 bool AtMainMenu(const PtySession& s) { return MainMenuShown(s, ColourLook) || MainMenuShown(s, MonochromeLook); }
 
-// Esc leaves features and answers notices; a menu that Esc does not leave
-// is left through its last entry (Abbruch, Ende), the demonstration with F1.
-// True at the main menu.
+// Esc leaves features and answers notices, F1 the demonstration; a menu
+// that Esc does not leave is left through one of its entries (Abbruch,
+// Ende): each is tried in turn. True at the main menu.
 bool BackToMainMenu(PtySession& session)
 {
-    for (int attempt = 0; attempt < 30; ++attempt) {
+    for (int attempt = 0; attempt < 45; ++attempt) {
         if (session.WaitFor(AtMainMenu, "the main menu", std::chrono::milliseconds{attempt == 0 ? 300 : 1500}))
             return true;
-        const std::string keys = attempt % 4 == 2 ? session.CursorKey('A') + "\r" : attempt % 4 == 3 ? "\x1bOP" : "\x1b";
+        std::string keys = "\x1b";
+        if (attempt % 3 == 1) keys = "\x1bOP";
+        if (attempt % 3 == 2) {
+            keys.clear();
+            for (int down = 0; down <= attempt / 3 % 6; ++down) keys += session.CursorKey('B');
+            keys += "\r";
+        }
         if (!session.SendKeys(keys)) return false;
     }
     return false;
