@@ -110,12 +110,15 @@ bool AtMainMenu(const PtySession& s) { return MainMenuShown(s, ColourLook) || Ma
 
 // Esc leaves features and answers notices, F1 the demonstration; a menu
 // that Esc does not leave is left through one of its entries (Abbruch,
-// Ende): each is tried in turn. True at the main menu.
-bool BackToMainMenu(PtySession& session)
+// Ende): each is tried in turn, the main menu's Ende too (a menu that is
+// still being drawn is not yet seen as the main menu).
+enum class Recovery { AtMainMenu, Ended, Stuck };
+
+Recovery BackToMainMenu(PtySession& session)
 {
     for (int attempt = 0; attempt < 45; ++attempt) {
         if (session.WaitFor(AtMainMenu, "the main menu", std::chrono::milliseconds{attempt == 0 ? 300 : 1500}))
-            return true;
+            return Recovery::AtMainMenu;
         std::string keys = "\x1b";
         if (attempt % 3 == 1) keys = "\x1bOP";
         if (attempt % 3 == 2) {
@@ -123,9 +126,9 @@ bool BackToMainMenu(PtySession& session)
             for (int down = 0; down <= attempt / 3 % 6; ++down) keys += session.CursorKey('B');
             keys += "\r";
         }
-        if (!session.SendKeys(keys)) return false;
+        if (!session.SendKeys(keys)) return Recovery::Ended;
     }
-    return false;
+    return session.WaitExit(std::chrono::milliseconds{0}) ? Recovery::Ended : Recovery::Stuck;
 }
 
 // The differences a store may make: none in records 1 to 100, none in a
@@ -176,7 +179,9 @@ TEST(RandomInput, KeysAndMouseReportsNeitherCrashNorHangNorChangeDataBeyondAStor
                         session.WaitExit(std::chrono::milliseconds{0}).has_value();
             }
             if (!ended && sent % CheckEvery == 0) {
-                ASSERT_TRUE(BackToMainMenu(session)) << where << "\n" << session.Describe();
+                const Recovery recovery = BackToMainMenu(session);
+                ASSERT_NE(recovery, Recovery::Stuck) << where << "\n" << session.Describe();
+                ended = recovery == Recovery::Ended;
             }
             if (ended) {
                 // Only the last main-menu entry ends the program.
@@ -186,7 +191,13 @@ TEST(RandomInput, KeysAndMouseReportsNeitherCrashNorHangNorChangeDataBeyondAStor
             }
         }
         if (!ended) {
-            ASSERT_TRUE(BackToMainMenu(session)) << "at the end, seed " << seed << "\n" << session.Describe();
+            const Recovery recovery = BackToMainMenu(session);
+            ASSERT_NE(recovery, Recovery::Stuck) << "at the end, seed " << seed << "\n" << session.Describe();
+            if (recovery == Recovery::Ended) {
+                const auto status = session.WaitExit(std::chrono::seconds{10});
+                ASSERT_TRUE(status.has_value() && status->exited && status->code == 0) << session.Describe();
+                continue;
+            }
             const Look& look = MainMenuShown(session, ColourLook) ? ColourLook : MonochromeLook;
             for (int step = 0; step < 6 && HighlightedEntry(session, look) != 6; ++step) {
                 ASSERT_TRUE(session.Down());
