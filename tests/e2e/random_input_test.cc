@@ -116,8 +116,11 @@ enum class Recovery { AtMainMenu, Ended, Stuck };
 
 Recovery BackToMainMenu(PtySession& session)
 {
+    // Keys still queued (a refused key blocks for its tone without drawing
+    // anything) are worked off first.
+    session.WaitForSilence(std::chrono::seconds{1}, std::chrono::seconds{5});
     for (int attempt = 0; attempt < 45; ++attempt) {
-        if (session.WaitFor(AtMainMenu, "the main menu", std::chrono::milliseconds{attempt == 0 ? 300 : 1500}))
+        if (session.WaitFor(AtMainMenu, "the main menu", std::chrono::milliseconds{attempt == 0 ? 300 : 2000}))
             return Recovery::AtMainMenu;
         std::string keys = "\x1b";
         if (attempt % 3 == 1) keys = "\x1bOP";
@@ -152,6 +155,7 @@ TEST(RandomInput, KeysAndMouseReportsNeitherCrashNorHangNorChangeDataBeyondAStor
     const auto seed = static_cast<unsigned>(EnvironmentNumber("WORTFIX_RANDOM_SEED", 20240611));
     const long events = EnvironmentNumber("WORTFIX_RANDOM_EVENTS", 2000);
     constexpr long CheckEvery = 1000;  // events between the checks that the program still answers
+    constexpr long DrainEvery = 100;
 
     ScratchDirectory data;
     for (const auto& entry : std::filesystem::directory_iterator(WORTFIX_SHIPPED_DATA))
@@ -174,8 +178,12 @@ TEST(RandomInput, KeysAndMouseReportsNeitherCrashNorHangNorChangeDataBeyondAStor
             ++sent;
             // Paced: the program has drawn what the event asked for before
             // the next one comes, or is busy writing (a scan) and goes on.
+            // Every DrainEvery events a longer pause keeps the queue of keys
+            // short where the program is busy without drawing (a tone).
+            const bool drain = sent % DrainEvery == 0;
             if (!ended) {
-                ended = !session.WaitForSilence(std::chrono::milliseconds{3}, std::chrono::milliseconds{60}) &&
+                ended = !session.WaitForSilence(std::chrono::milliseconds{drain ? 200 : 3},
+                                                std::chrono::milliseconds{drain ? 300 : 60}) &&
                         session.WaitExit(std::chrono::milliseconds{0}).has_value();
             }
             if (!ended && sent % CheckEvery == 0) {
