@@ -119,6 +119,75 @@ void Restore(int fd, std::int64_t offset, const std::string& previous, std::int6
     (void)calls.fdatasync(fd);
 }
 
+
+// Pages are 4096 bytes or a multiple of it on every system the program runs
+// on; a record within one such stretch is copied by the kernel in one piece.
+constexpr std::int64_t PageBytes = 4096;
+
+bool CrossesPage(std::int64_t offset, std::size_t length)
+{
+    return offset / PageBytes != (offset + static_cast<std::int64_t>(length) - 1) / PageBytes;
+}
+
+// The journal: a fixed header naming the file (device and inode) and where
+// the bytes go, the bytes, and a checksum over both. It is written in one
+// piece far below a page, so it is there whole or not at all.
+constexpr char JournalMagic[8] = {'W', 'F', 'J', 'O', 'U', 'R', 'N', '1'};
+
+struct JournalHeader {
+    char magic[8];
+    std::uint64_t device;
+    std::uint64_t inode;
+    std::int64_t offset;
+    std::uint64_t length;
+};
+
+std::uint64_t Checksum(std::string_view bytes)
+{
+    std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
+    for (const char c : bytes) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    return hash;
+}
+
+std::string JournalBytes(const struct stat& file, std::int64_t offset, std::string_view bytes)
+{
+    JournalHeader header{};
+    std::memcpy(header.magic, JournalMagic, sizeof header.magic);
+    header.device = static_cast<std::uint64_t>(file.st_dev);
+    header.inode = static_cast<std::uint64_t>(file.st_ino);
+    header.offset = offset;
+    header.length = bytes.size();
+    std::string journal(reinterpret_cast<const char*>(&header), sizeof header);
+    journal += bytes;
+    const std::uint64_t checksum = Checksum(journal);
+    journal.append(reinterpret_cast<const char*>(&checksum), sizeof checksum);
+    return journal;
+}
+
+struct JournalEntry {
+    std::int64_t offset;
+    std::string bytes;
+};
+
+// The entry of a journal that is whole and belongs to file; nothing for a
+// journal cut short (the write it announces never began) or left by a file
+// that has since been replaced.
+std::optional<JournalEntry> ParseJournal(std::string_view journal, const struct stat& file, std::size_t length)
+{
+    if (journal.size() != sizeof(JournalHeader) + length + sizeof(std::uint64_t)) return std::nullopt;
+    JournalHeader header{};
+    std::memcpy(&header, journal.data(), sizeof header);
+    std::uint64_t checksum = 0;
+    std::memcpy(&checksum, journal.data() + journal.size() - sizeof checksum, sizeof checksum);
+    if (std::memcmp(header.magic, JournalMagic, sizeof header.magic) != 0 || header.length != length ||
+        header.offset < 0 || checksum != Checksum(journal.substr(0, journal.size() - sizeof checksum)))
+        return std::nullopt;
+    if (header.device != static_cast<std::uint64_t>(file.st_dev) ||
+        header.inode != static_cast<std::uint64_t>(file.st_ino))
+        return std::nullopt;
+    return JournalEntry{header.offset, std::string(journal.substr(sizeof header, length))};
+}
+
 }  // namespace
 
 std::string NonRegularKind(const std::filesystem::path& path)
@@ -143,6 +212,8 @@ void RecordFile::Open(const std::filesystem::path& path, std::size_t record_leng
     if (error) throw FileError(error.value(), name_, place);
     creates_ = true;
     OpenName(place);
+    // A write that a kill cut short is completed before anyone reads it.
+    RecoverJournalIfPresent(place);
 }
 
 bool RecordFile::OpenIfExists(const std::filesystem::path& path, std::size_t record_length, std::string name,
@@ -336,6 +407,83 @@ void RecordFile::WriteAt(std::int64_t offset, std::string_view bytes, const char
     }
 }
 
+std::filesystem::path JournalPath(const std::filesystem::path& path)
+{
+    return path.parent_path() / ("." + path.filename().string() + ".journal");
+}
+
+void RecordFile::StoreRecord(std::int64_t offset, std::string_view bytes, const char* place)
+{
+    if (offset + static_cast<std::int64_t>(bytes.size()) <= ByteLength() && CrossesPage(offset, bytes.size()))
+        WriteJournaled(offset, bytes, place);
+    else
+        WriteAt(offset, bytes, place);
+}
+
+void RecordFile::WriteJournaled(std::int64_t offset, std::string_view bytes, const char* place)
+{
+    auto& calls = RecordLayerWriteCalls();
+    struct stat file {};
+    if (::fstat(fd_, &file) != 0) throw FileError(errno, name_, place);
+    const std::filesystem::path journal_path = JournalPath(path_);
+    const std::string journal = JournalBytes(file, offset, bytes);
+    const int journal_fd = ::open(journal_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (journal_fd < 0) throw FileError(errno, journal_path.filename().string(), place);
+    const auto fail = [&](int error) {
+        ::close(journal_fd);
+        ::unlink(journal_path.c_str());
+        throw FileError(error, journal_path.filename().string(), place);
+    };
+    ssize_t put = 0;
+    do put = calls.pwrite(journal_fd, journal.data(), journal.size(), 0);
+    while (put < 0 && errno == EINTR);
+    if (put < 0) fail(errno);
+    if (static_cast<std::size_t>(put) != journal.size()) fail(ENOSPC);
+    while (calls.fdatasync(journal_fd) != 0) {
+        if (errno != EINTR) fail(errno);
+    }
+    ::close(journal_fd);
+    if (const int failure = SyncDirectory(path_.parent_path())) throw FileError(failure, name_, place);
+    WriteAt(offset, bytes, place);
+    // Gone for good before the lock is given up: a journal that came back
+    // after a crash would write these bytes over a later record.
+    ::unlink(journal_path.c_str());
+    if (const int failure = SyncDirectory(path_.parent_path())) throw FileError(failure, name_, place);
+}
+
+void RecordFile::RecoverJournal(const char* place)
+{
+    const std::filesystem::path journal_path = JournalPath(path_);
+    const int journal_fd = ::open(journal_path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (journal_fd < 0) {
+        if (errno == ENOENT) return;
+        throw FileError(errno, journal_path.filename().string(), place);
+    }
+    struct stat journal_status {};
+    struct stat file {};
+    std::string journal(sizeof(JournalHeader) + length_ + sizeof(std::uint64_t) + 1, '\0');
+    bool regular = ::fstat(journal_fd, &journal_status) == 0 && S_ISREG(journal_status.st_mode);
+    std::size_t got = 0;
+    if (regular) got = ReadAt(journal_fd, journal.data(), journal.size(), 0, journal_path.filename().string(), place);
+    ::close(journal_fd);
+    if (!regular) throw Refusal(journal_status.st_mode, journal_path.filename().string(), place);
+    if (::fstat(fd_, &file) != 0) throw FileError(errno, name_, place);
+    journal.resize(got);
+    if (const auto entry = ParseJournal(journal, file, length_)) WriteAt(entry->offset, entry->bytes, place);
+    if (::unlink(journal_path.c_str()) != 0 && errno != ENOENT)
+        throw FileError(errno, journal_path.filename().string(), place);
+    if (const int failure = SyncDirectory(path_.parent_path())) throw FileError(failure, name_, place);
+}
+
+void RecordFile::RecoverJournalIfPresent(const char* place)
+{
+    if (absent_ || access_ != Access::ReadWrite || write_refusal_ != 0) return;
+    struct stat journal {};
+    if (::lstat(JournalPath(path_).c_str(), &journal) != 0) return;
+    ExclusiveLock lock(fd_, name_, place);
+    if (!Replaced(place)) RecoverJournal(place);
+}
+
 void RecordFile::Write(RecordNumber n, std::string_view bytes)
 {
     assert(bytes.size() == length_);
@@ -345,7 +493,8 @@ void RecordFile::Write(RecordNumber n, std::string_view bytes)
     ExclusiveLock lock(fd_, name_, "WriteRecord");
     // Record n of a rebuilt file is another entry: better stop than write it.
     if (Replaced("WriteRecord")) throw FileError(ESTALE, name_, "WriteRecord");
-    WriteAt(*offset, bytes, "WriteRecord");
+    RecoverJournal("WriteRecord");
+    StoreRecord(*offset, bytes, "WriteRecord");
 }
 
 RecordNumber RecordFile::Append(std::string_view bytes)
@@ -385,6 +534,7 @@ void RecordFile::Locked(const std::function<void(LockedRecords&)>& run, bool wri
         {
             ExclusiveLock lock(fd_, name_, place);
             if (!Replaced(place)) {
+                if (access_ == Access::ReadWrite && write_refusal_ == 0) RecoverJournal(place);
                 LockedRecords records(*this, place);
                 run(records);
                 return;
@@ -413,7 +563,7 @@ void LockedRecords::Write(RecordNumber n, std::string_view bytes)
     file_.CheckWritable(place_);
     const auto offset = OffsetOf(n, file_.length_);
     if (!offset) throw FileError(n < 1 ? EINVAL : EFBIG, file_.name_, place_);
-    file_.WriteAt(*offset, bytes, place_);
+    file_.StoreRecord(*offset, bytes, place_);
 }
 
 }  // namespace wortfix

@@ -35,7 +35,11 @@ private:
 };
 
 // Every failure of the file system throws FileError naming the file and the
-// operation; nothing is reported as done that is not on disk. A name is never
+// operation; nothing is reported as done that is not on disk. A record is
+// never left half old, half new: the kernel copies a write page by page and
+// stops at a fatal signal, so an overwrite of a record that crosses a page of
+// the file first goes into a journal beside the file (".NAME.journal"), which
+// the next open or update under the lock completes and removes. A name is never
 // followed through a symbolic link, and only a regular file is opened: a
 // link, FIFO, device, socket or directory under the name is refused without
 // being opened for reading or writing, so nothing blocks on it.
@@ -98,6 +102,14 @@ private:
     void CheckWritable(const char* place) const;
     bool Replaced(const char* place) const;
     void WriteAt(std::int64_t offset, std::string_view bytes, const char* place);
+    // WriteAt for a whole record; an overwrite that a kill could cut in two
+    // goes through the journal.
+    void StoreRecord(std::int64_t offset, std::string_view bytes, const char* place);
+    void WriteJournaled(std::int64_t offset, std::string_view bytes, const char* place);
+    // Completes the write that a journal beside the file holds, if any, and
+    // removes the journal; the lock must be held and the file writable.
+    void RecoverJournal(const char* place);
+    void RecoverJournalIfPresent(const char* place);
     void Locked(const std::function<void(LockedRecords&)>& run, bool writing, const char* place);
 
     int fd_ = -1;
@@ -116,5 +128,8 @@ private:
 // "eine symbolische Verknüpfung", "ein Verzeichnis", "ein FIFO", "ein Gerät",
 // "ein Socket"; empty for a regular file and for a missing name.
 std::string NonRegularKind(const std::filesystem::path& path);
+
+// Where the journal of the record file at path lives.
+std::filesystem::path JournalPath(const std::filesystem::path& path);
 
 }  // namespace wortfix

@@ -19,15 +19,18 @@ EntryRecord TaggedEntry(const std::string& tag) { return {"Kind" + tag, tag, tag
 
 // Appends entries tagged process:0, process:1, ... through the record layer
 // as the form stores them, until killed or `count` are stored; writes one
-// byte to `ready` before the first.
-[[noreturn]] void AddInChild(const std::filesystem::path& directory, int process, int count, int ready)
+// byte to `ready` before the first, or with `ready_after_first` after it.
+[[noreturn]] void AddInChild(const std::filesystem::path& directory, int process, int count, int ready,
+                             bool ready_after_first = false)
 {
     int status = 0;
     try {
         DatabaseFiles files(directory);
-        if (::write(ready, "x", 1) != 1) ::_exit(5);
-        for (int i = 0; i < count; ++i)
+        if (!ready_after_first && ::write(ready, "x", 1) != 1) ::_exit(5);
+        for (int i = 0; i < count; ++i) {
             if (!AddPrivateEntry(files, TaggedEntry(Tag(process, i)))) ::_exit(4);
+            if (ready_after_first && i == 0 && ::write(ready, "x", 1) != 1) ::_exit(5);
+        }
     } catch (...) {
         status = 3;
     }
@@ -83,7 +86,9 @@ TEST(PrivateEntryStore, AKillWhileStoringLeavesTheEntryWholeOrAbsent)
         ASSERT_GE(child, 0);
         if (child == 0) {
             ::close(ready[0]);
-            AddInChild(directory.path(), round, 1000000, ready[1]);
+            // Even rounds are killed only once an entry is stored, so that
+            // the test sees entries however slow the machine is.
+            AddInChild(directory.path(), round, 1000000, ready[1], round % 2 == 0);
         }
         ::close(ready[1]);
         char byte = 0;
