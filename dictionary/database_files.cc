@@ -73,15 +73,33 @@ PrivateRange DatabaseFiles::PrivateEntries() const
     return {start > 1 ? start - 1 : 0, RecordCount()};
 }
 
+namespace {
+
+// True when records 1 to count are all blank or zero: a file the program
+// created empty, or one cut short before its first entry.
+bool HoldsNoEntry(const LockedRecords& records, RecordNumber count)
+{
+    for (RecordNumber r = 1; r <= count; ++r) {
+        const std::string bytes = records.Read(r);
+        if (bytes.find_first_not_of(std::string_view("\0 ", 2)) != std::string::npos) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 RecordNumber DatabaseFiles::AppendPrivateEntry(const EntryRecord& entry)
 {
     RecordNumber n = 0;
     database_.Update(
         [&](LockedRecords& records) {
             const RecordNumber count = records.RecordCount();
-            if (count < FirstDataRecord - 1) {
+            if (count < FirstDataRecord - 1 && HoldsNoEntry(records, count)) {
                 const std::string blank = EntryRecord{}.ToBytes();
                 const std::string header = EntryRecord{std::to_string(FirstDataRecord), "", "", ""}.ToBytes();
+                // A blank record 27 already there names no private start and
+                // holds nothing: it becomes the header like a missing one.
+                if (count >= HeaderRecord) records.Write(HeaderRecord, header);
                 for (RecordNumber r = count + 1; r < FirstDataRecord; ++r)
                     records.Write(r, r == HeaderRecord ? header : blank);
             }

@@ -80,11 +80,15 @@ struct DatabaseFiles {
     // From the header: PrivateStart() - 1 (0 for a blank header) to RecordCount().
     PrivateRange PrivateEntries() const;
     // Appends entry to the private library and returns its record number.
-    // A database of fewer than 100 records first receives the rest of its
-    // reserved part, under the same lock as the entry: blank index records,
-    // record 27 naming 101 as the private start, blank records up to 100.
-    // Records already there are never moved or changed, so the entry becomes
-    // record 101 or later, where the lookup's private phase finds it.
+    // A database of fewer than 100 records that holds no entry first
+    // receives the rest of its reserved part, under the same lock as the
+    // entry: blank index records, record 27 naming 101 as the private start
+    // (also over a blank record 27), blank records up to 100; the entry
+    // becomes record 101, where the
+    // lookup's private phase finds it. A short file that already holds
+    // entries (appended before there was a reserved part, every record of
+    // it private) gets the entry at its end: records already there are never
+    // moved, changed or hidden behind a header.
     RecordNumber AppendPrivateEntry(const EntryRecord& entry);
 
     // Rewrites the explanation of entry n: under the lock the record is read

@@ -290,10 +290,12 @@ TEST_F(AddTermsTest, LaysDownTheReservedPartBeforeTheFirstEntry)
     const std::string blank = RecordBytes("");
     std::string thirty;
     for (int r = 1; r <= 30; ++r) thirty += RecordBytes("alt " + std::to_string(r), "x");
+    std::string thirty_blank;
+    for (int r = 1; r <= 30; ++r) thirty_blank += r % 2 == 0 ? blank : std::string(100, '\0');
     const struct {
         const char* name;
         std::optional<std::string> existing;
-    } cases[] = {{"missing", std::nullopt}, {"empty", std::string()}, {"thirty records", thirty},
+    } cases[] = {{"missing", std::nullopt}, {"empty", std::string()}, {"thirty blank records", thirty_blank},
                  {"half a record", std::string(50, 'h')}};
     const EntryRecord entry{"Chor", "Saenger", "", ""};
     for (const auto& c : cases) {
@@ -302,23 +304,39 @@ TEST_F(AddTermsTest, LaysDownTheReservedPartBeforeTheFirstEntry)
         if (c.existing) WriteBytes(Database('C'), *c.existing);
         ASSERT_TRUE(files.OpenDatabase('C'));
         EXPECT_EQ(files.AppendPrivateEntry(entry), 101);
-        EXPECT_EQ(files.PrivateStart(), c.name == std::string("thirty records") ? 0 : 101);
+        EXPECT_EQ(files.PrivateStart(), 101);
         files.CloseAllFiles();
 
         const std::string after = DatabaseFile('C');
         ASSERT_EQ(after.size(), 101u * 100);
         const int kept = c.existing ? static_cast<int>(c.existing->size() / 100) : 0;
-        if (kept > 0) {
-            EXPECT_EQ(RecordsOf(after, 1, kept), *c.existing);
+        for (int r = 1; r <= kept; ++r) {
+            if (r != 27) {
+                EXPECT_EQ(RecordsOf(after, r, r), c.existing->substr(static_cast<std::size_t>(r - 1) * 100, 100)) << r;
+            }
         }
-        for (int r = kept + 1; r <= 100; ++r)
-            EXPECT_EQ(RecordsOf(after, r, r), r == 27 ? RecordBytes("101") : blank) << r;
+        for (int r = 1; r <= 100; ++r) {
+            if (r == 27) {
+                EXPECT_EQ(RecordsOf(after, r, r), RecordBytes("101"));
+            } else if (r > kept) {
+                EXPECT_EQ(RecordsOf(after, r, r), blank) << r;
+            }
+        }
         EXPECT_EQ(RecordsOf(after, 101, 101), entry.ToBytes());
     }
     // Once the part is there, entries follow one another.
     ASSERT_TRUE(files.OpenDatabase('C'));
     EXPECT_EQ(files.AppendPrivateEntry(entry), 102);
     files.CloseAllFiles();
+
+    // A short file whose entries were appended without a reserved part keeps
+    // them where they are, all private: the new entry follows them.
+    std::filesystem::remove(Database('C'));
+    WriteBytes(Database('C'), thirty);
+    ASSERT_TRUE(files.OpenDatabase('C'));
+    EXPECT_EQ(files.AppendPrivateEntry(entry), 31);
+    files.CloseAllFiles();
+    EXPECT_EQ(DatabaseFile('C'), thirty + entry.ToBytes());
 }
 
 TEST_F(AddTermsTest, TwoProgramsAddingToOneLetterLoseNothing)
