@@ -1,7 +1,7 @@
 // The tool's lookup and search show the hits the program shows, in the same
 // order, on databases with groups, private libraries, umlauts, a blank header
 // and an index reaching beyond its file.
-#include "tests/cli/cli_fixture.hh"
+#include "tests/support/cli_fixture.hh"
 
 namespace wortfix {
 namespace {

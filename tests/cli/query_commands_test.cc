@@ -6,7 +6,7 @@
 
 #include "maintenance/add_terms.hh"
 #include "maintenance/export_private.hh"
-#include "tests/cli/cli_fixture.hh"
+#include "tests/support/cli_fixture.hh"
 
 namespace wortfix {
 namespace {

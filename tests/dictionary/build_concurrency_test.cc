@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "dictionary/database_files.hh"
-#include "temporary_directory.hh"
+#include "tests/support/temporary_directory.hh"
 #include "tools/wortfix-db/database_builder.hh"
 #include "tools/wortfix-db/database_check.hh"
 

@@ -4,7 +4,7 @@
 #include <stdlib.h>
 
 #include "base/file_error.hh"
-#include "temporary_directory.hh"
+#include "tests/support/temporary_directory.hh"
 
 namespace wortfix {
 namespace {

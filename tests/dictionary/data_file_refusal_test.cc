@@ -15,7 +15,7 @@
 #include "child_process.hh"
 #include "dictionary/database_files.hh"
 #include "dictionary/info_file.hh"
-#include "temporary_directory.hh"
+#include "tests/support/temporary_directory.hh"
 #include "tool_run.hh"
 
 namespace wortfix {

@@ -9,7 +9,7 @@
 #include "dictionary/letter_rules.hh"
 #include "base/codepage.hh"
 #include "dictionary/atomic_file.hh"
-#include "temporary_directory.hh"
+#include "tests/support/temporary_directory.hh"
 #include "tools/wortfix-db/database_dump.hh"
 
 namespace wortfix {

@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "dictionary/letter_rules.hh"
-#include "temporary_directory.hh"
+#include "tests/support/temporary_directory.hh"
 #include "tools/wortfix-db/database_builder.hh"
 
 namespace wortfix {

@@ -8,7 +8,7 @@
 
 #include "base/file_error.hh"
 #include "dictionary/text_number.hh"
-#include "temporary_directory.hh"
+#include "tests/support/temporary_directory.hh"
 
 namespace wortfix {
 namespace {

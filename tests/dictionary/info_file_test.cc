@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "temporary_directory.hh"
+#include "tests/support/temporary_directory.hh"
 
 namespace wortfix {
 namespace {

@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "dictionary/record_file.hh"
-#include "temporary_directory.hh"
+#include "tests/support/temporary_directory.hh"
 #include "tool_run.hh"
 
 namespace wortfix {

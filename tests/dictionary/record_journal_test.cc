@@ -11,7 +11,7 @@
 
 #include "dictionary/record_file.hh"
 #include "dictionary/write_calls.hh"
-#include "tests/dictionary/temporary_directory.hh"
+#include "tests/support/temporary_directory.hh"
 
 namespace wortfix {
 namespace {

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "temporary_directory.hh"
+#include "tests/support/temporary_directory.hh"
 
 namespace wortfix {
 

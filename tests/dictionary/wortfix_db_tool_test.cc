@@ -6,7 +6,7 @@
 
 #include "dictionary/info_file.hh"
 #include "dictionary/letter_rules.hh"
-#include "temporary_directory.hh"
+#include "tests/support/temporary_directory.hh"
 
 namespace wortfix {
 namespace {

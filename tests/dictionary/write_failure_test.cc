@@ -11,7 +11,7 @@
 #include "child_process.hh"
 #include "dictionary/database_files.hh"
 #include "dictionary/write_calls.hh"
-#include "temporary_directory.hh"
+#include "tests/support/temporary_directory.hh"
 #include "tool_run.hh"
 #include "tools/wortfix-db/database_builder.hh"
 

@@ -6,7 +6,7 @@
 
 #include "base/codepage.hh"
 #include "dictionary/letter_rules.hh"
-#include "tests/dictionary/temporary_directory.hh"
+#include "tests/support/temporary_directory.hh"
 
 namespace wortfix {
 namespace {

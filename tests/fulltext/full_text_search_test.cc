@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "dictionary/letter_rules.hh"
-#include "tests/fulltext/full_text_fixture.hh"
+#include "tests/support/full_text_fixture.hh"
 
 namespace wortfix {
 namespace {

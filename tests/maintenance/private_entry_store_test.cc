@@ -9,7 +9,7 @@
 #include <random>
 
 #include "dictionary/private_library.hh"
-#include "tests/dictionary/temporary_directory.hh"
+#include "tests/support/temporary_directory.hh"
 
 namespace wortfix {
 namespace {

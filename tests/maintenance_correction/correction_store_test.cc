@@ -8,7 +8,7 @@
 #include <random>
 
 #include "dictionary/database_files.hh"
-#include "tests/dictionary/temporary_directory.hh"
+#include "tests/support/temporary_directory.hh"
 
 namespace wortfix {
 namespace {

@@ -5,7 +5,7 @@
 #include "dictionary/database_files.hh"
 #include "dictionary/entry_browser.hh"
 #include "dictionary/search_screen.hh"
-#include "tests/dictionary/temporary_directory.hh"
+#include "tests/support/temporary_directory.hh"
 #include "tests/support/screen_dump.hh"
 #include "tests/support/shell_fixture.hh"
 

@@ -1,7 +1,7 @@
 #include "dictionary/entry_browser.hh"
 
 #include "dictionary/search_screen.hh"
-#include "tests/search/search_fixture.hh"
+#include "tests/support/search_fixture.hh"
 #include "tests/support/screen_dump.hh"
 
 namespace wortfix {

@@ -2,7 +2,7 @@
 
 #include "dictionary/search_screen.hh"
 #include "shell/title_line.hh"
-#include "tests/search/search_fixture.hh"
+#include "tests/support/search_fixture.hh"
 #include "tests/support/screen_dump.hh"
 
 namespace wortfix {

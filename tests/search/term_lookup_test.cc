@@ -1,7 +1,7 @@
 #include "dictionary/term_lookup.hh"
 
 #include "dictionary/term_entry.hh"
-#include "tests/search/search_fixture.hh"
+#include "tests/support/search_fixture.hh"
 
 namespace wortfix {
 namespace {

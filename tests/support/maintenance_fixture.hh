@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/dictionary/temporary_directory.hh"
+#include "tests/support/temporary_directory.hh"
 #include "tests/support/shell_fixture.hh"
 
 namespace wortfix {

@@ -9,7 +9,7 @@
 
 #include "dictionary/entry_record.hh"
 #include "dictionary/record_file.hh"
-#include "tests/dictionary/temporary_directory.hh"
+#include "tests/support/temporary_directory.hh"
 #include "tests/support/shell_fixture.hh"
 
 namespace wortfix {

@@ -14,7 +14,7 @@
 #include "dictionary/search_screen.hh"
 #include "dictionary/term_entry.hh"
 #include "tests/dictionary/tool_run.hh"
-#include "tests/search/search_fixture.hh"
+#include "tests/support/search_fixture.hh"
 
 namespace wortfix {
 
