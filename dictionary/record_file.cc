@@ -389,7 +389,7 @@ void RecordFile::WriteAt(std::int64_t offset, std::string_view bytes, const char
     }
     const auto fail = [&](int error) {
         Restore(fd_, offset, previous, length);
-        throw FileError(error, name_, place);
+        throw FileError(error, name_, place, offset / static_cast<std::int64_t>(length_) + 1);
     };
     std::size_t done = 0;
     while (done < bytes.size()) {

@@ -156,6 +156,11 @@ TEST_F(InjectedFailure, AFailedAppendOrCorrectionIsReportedAndTheFileStaysAsItWa
             } catch (const FileError& error) {
                 EXPECT_EQ(error.ErrorNumber(), injection.error);
                 EXPECT_EQ(error.File(), "WORTFIXH.DBS");
+                // The report names the record, in words a user reads.
+                const RecordNumber record = append ? static_cast<RecordNumber>(before.size() / 100 + 1) : 102;
+                const std::string words = append ? "beim Anfügen von Satz " : "beim Schreiben von Satz ";
+                EXPECT_NE(error.Message().find(words + std::to_string(record) + " "), std::string::npos)
+                    << error.Message();
             }
             RecordLayerWriteCalls() = WriteCalls{};
             EXPECT_EQ(ReadBytes(h), before);
