@@ -14,6 +14,7 @@ bool InputQueue::Pump(std::chrono::milliseconds wait)
             if constexpr (std::is_same_v<T, KeyEvent>) {
                 keys_.push_back(std::move(e.key));
             } else {
+                if (e.buttons & ~mouse_.buttons) ++mouse_presses_;
                 mouse_ = e;
                 mouse_seen_ = true;
             }

@@ -29,6 +29,9 @@ public:
 
     const MouseEvent& Mouse() const { return mouse_; }
     bool MouseSeen() const { return mouse_seen_; }
+    // Reports that put a button down, counted from the start: tells a new
+    // press from a button that stayed down while nobody looked.
+    unsigned long MousePresses() const { return mouse_presses_; }
 
     static constexpr std::chrono::milliseconds IdleWait{100};
 
@@ -37,6 +40,7 @@ private:
     std::deque<KeyCode> keys_;
     MouseEvent mouse_{};
     bool mouse_seen_ = false;
+    unsigned long mouse_presses_ = 0;
 };
 
 }  // namespace wortfix

@@ -15,19 +15,25 @@ KeyCode Mouse::ButtonKey(int buttons)
     const auto now = clock_();
     const auto last_watched = watched_at_;
     watched_at_ = now;
+    const unsigned long presses = input_.MousePresses();
+    const bool pressed_again = presses != presses_seen_;
+    presses_seen_ = presses;
     if (buttons != 1 && buttons != 2) {
         held_buttons_ = 0;
         return {};
     }
     const KeyCode& key = buttons == 1 ? Keys::Enter : Keys::Esc;
-    // While nobody polled the mouse (a keyboard-only wait), a release and a
-    // new press may have passed unseen: after such a gap a button down is a
-    // new press.
-    const bool still_held = buttons == held_buttons_ && now - last_watched <= RepeatDelay;
-    if (!still_held) {
+    // A release and a new press that passed while nobody polled the mouse
+    // (a keyboard-only wait) still count as a new press.
+    if (buttons != held_buttons_ || pressed_again) {
         held_buttons_ = buttons;
         pressed_at_ = repeated_at_ = now;
         return key;
+    }
+    if (now - last_watched > RepeatDelay) {
+        // Held through such a wait: the same press, answered already.
+        pressed_at_ = repeated_at_ = now;
+        return {};
     }
     if (now - pressed_at_ >= RepeatDelay && now - repeated_at_ >= RepeatInterval) {
         repeated_at_ = now;

@@ -39,7 +39,9 @@ public:
     // motion, vertical over horizontal, and any mouse event over a key. The
     // left button alone gives Enter, the right button alone Esc, each once
     // per click: a press that an earlier call has answered gives nothing
-    // more until it is released or held long enough to repeat.
+    // more until it is released or held long enough to repeat. A button
+    // held while nobody watched (a keyboard-only wait) starts its repeat
+    // delay anew when it is watched again.
     KeyCode ReadKeyOrMouse();
 
 private:
@@ -49,6 +51,7 @@ private:
     InputQueue& input_;
     Clock clock_;
     int held_buttons_ = 0;  // 1 or 2 while a press that was answered is held
+    unsigned long presses_seen_ = 0;  // the input queue's press count at the last poll
     std::chrono::steady_clock::time_point pressed_at_{};
     std::chrono::steady_clock::time_point repeated_at_{};
     std::chrono::steady_clock::time_point watched_at_{};  // the last poll that saw the buttons

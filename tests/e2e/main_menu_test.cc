@@ -258,3 +258,28 @@ TEST(MainMenu, MovingTheBarWritesOnlyTheChangedCells)
 
 }  // namespace
 }  // namespace wortfix::e2e
+
+namespace wortfix::e2e {
+namespace {
+
+// A left button pressed on the menu and still held while the search field
+// reads the keyboard: Esc leads back to the menu, and the same press does
+// not choose the first entry again at once (the menu would be left as soon
+// as it is drawn, for ever while the button stays down).
+TEST(MainMenu, AButtonHeldThroughAFeatureDoesNotChooseAgainOnTheWayBack)
+{
+    WortfixSession session({.animations = false});
+    ASSERT_TRUE(StartAtMainMenu(session, ColourLook, "\r"));
+    ASSERT_TRUE(session.SendMouseSgr(PtySession::MouseButton::Left, 10, 40, PtySession::MouseAction::Press));
+    const auto searching = [](const PtySession& s) { return s.Contains("Suchtext eingeben!"); };
+    ASSERT_TRUE(session.WaitFor(searching, "the search field"));
+    ASSERT_TRUE(session.WaitForSilence(std::chrono::milliseconds{700}));
+    ASSERT_TRUE(session.SendKeys("\x1b"));
+    ASSERT_TRUE(session.WaitFor(MainMenuIn(ColourLook), "the main menu"));
+    ASSERT_TRUE(session.WaitForSilence(std::chrono::milliseconds{200}));
+    EXPECT_TRUE(MainMenuShown(session, ColourLook)) << "the held button chose again\n" << session.Describe();
+    ASSERT_TRUE(session.SendMouseSgr(PtySession::MouseButton::Left, 10, 40, PtySession::MouseAction::Release));
+}
+
+}  // namespace
+}  // namespace wortfix::e2e

@@ -92,14 +92,41 @@ TEST_F(MouseTest, AHeldButtonRepeatsAfterTheRepeatDelay)
     EXPECT_LT(now - first_repeat, Mouse::RepeatInterval + std::chrono::milliseconds{40});
 }
 
-// A button that is down when the mouse has not been watched for a while (a
-// keyboard-only wait came between) may be a new press: it acts.
-TEST_F(MouseTest, AButtonDownAfterAnUnwatchedSpellActs)
+// While a keyboard-only wait reads the input, nobody watches the mouse. A
+// release and a new press in that spell are a new click: it acts.
+TEST_F(MouseTest, AClickDuringAnUnwatchedSpellActs)
 {
     terminal.PushMouse(1, 10, 40);
     EXPECT_EQ(mouse.ReadKeyOrMouse(), Keys::Enter);
+    terminal.PushMouse(0, 10, 40);
+    terminal.PushMouse(1, 10, 40);
+    terminal.PushText("a");
+    EXPECT_EQ(input.WaitKey(), "a");
     now += std::chrono::seconds{3};
     EXPECT_EQ(mouse.ReadKeyOrMouse(), Keys::Enter);
+}
+
+// A press held down through such a spell is the press that was answered:
+// it does not act again when the mouse is watched anew (each Esc that left a
+// feature for its menu would choose the entry again), and it repeats only
+// once it has been held for the repeat delay while watched.
+TEST_F(MouseTest, APressHeldThroughAnUnwatchedSpellDoesNotActAgainAtOnce)
+{
+    terminal.PushMouse(1, 10, 40);
+    EXPECT_EQ(mouse.ReadKeyOrMouse(), Keys::Enter);
+    terminal.PushText("a");
+    EXPECT_EQ(input.WaitKey(), "a");
+    now += std::chrono::seconds{3};
+    const auto watched = now;
+    terminal.on_idle = [this, watched](HeadlessTerminal& t) {
+        now += std::chrono::milliseconds{20};
+        if (now - watched == std::chrono::milliseconds{100}) t.PushText("b");
+        else t.PushMouse(1, 10, 40);  // still down, no new press
+    };
+    EXPECT_EQ(mouse.ReadKeyOrMouse(), "b");
+    EXPECT_EQ(mouse.ReadKeyOrMouse(), Keys::Enter);
+    EXPECT_GE(now - watched, Mouse::RepeatDelay);
+    EXPECT_LT(now - watched, Mouse::RepeatDelay + std::chrono::milliseconds{40});
 }
 
 TEST_F(MouseTest, BothButtonsOrTheMiddleButtonGiveNothingSoAKeyComesThrough)
