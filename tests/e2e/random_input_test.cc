@@ -67,6 +67,16 @@ public:
         return Mouse(session);
     }
 
+    // Lets go of every button where the mouse stands: a button left down
+    // stands for a held Enter or Esc, which menus repeat.
+    bool ReleaseButtons(PtySession& session)
+    {
+        using Button = PtySession::MouseButton;
+        for (const Button button : {Button::Left, Button::Right, Button::Middle})
+            if (!session.SendMouseSgr(button, mouse_row_, mouse_column_, PtySession::MouseAction::Release)) return false;
+        return true;
+    }
+
 private:
     int Pick(int count) { return std::uniform_int_distribution<int>(0, count - 1)(random_); }
 
@@ -100,22 +110,28 @@ private:
         const Action actions[] = {Action::Press, Action::Release, Action::Motion};
         const Button button = buttons[Pick(4)];
         const Action action = button == Button::None ? Action::Motion : actions[Pick(3)];
-        return session.SendMouseSgr(button, 1 + Pick(25), 1 + Pick(80), action);
+        mouse_column_ = 1 + Pick(80);
+        mouse_row_ = 1 + Pick(25);
+        return session.SendMouseSgr(button, mouse_row_, mouse_column_, action);
     }
 
     std::mt19937 random_;
+    int mouse_row_ = 1;
+    int mouse_column_ = 1;
 };
 
 bool AtMainMenu(const PtySession& s) { return MainMenuShown(s, ColourLook) || MainMenuShown(s, MonochromeLook); }
 
-// Esc leaves features and answers notices, F1 the demonstration; a menu
-// that Esc does not leave is left through one of its entries (Abbruch,
-// Ende): each is tried in turn, the main menu's Ende too (a menu that is
-// still being drawn is not yet seen as the main menu).
+// The mouse's buttons are let go first. Esc leaves features and answers
+// notices, F1 the demonstration; a menu that Esc does not leave is left
+// through one of its entries (Abbruch, Ende): each is tried in turn, the
+// main menu's Ende too (a menu that is still being drawn is not yet seen as
+// the main menu).
 enum class Recovery { AtMainMenu, Ended, Stuck };
 
-Recovery BackToMainMenu(PtySession& session)
+Recovery BackToMainMenu(PtySession& session, RandomEvents& random)
 {
+    if (!random.ReleaseButtons(session)) return Recovery::Ended;
     // Keys still queued (a refused key blocks for its tone without drawing
     // anything) are worked off first.
     session.WaitForSilence(std::chrono::seconds{1}, std::chrono::seconds{5});
@@ -187,7 +203,7 @@ TEST(RandomInput, KeysAndMouseReportsNeitherCrashNorHangNorChangeDataBeyondAStor
                         session.WaitExit(std::chrono::milliseconds{0}).has_value();
             }
             if (!ended && sent % CheckEvery == 0) {
-                const Recovery recovery = BackToMainMenu(session);
+                const Recovery recovery = BackToMainMenu(session, random);
                 ASSERT_NE(recovery, Recovery::Stuck) << where << "\n" << session.Describe();
                 ended = recovery == Recovery::Ended;
             }
@@ -199,7 +215,7 @@ TEST(RandomInput, KeysAndMouseReportsNeitherCrashNorHangNorChangeDataBeyondAStor
             }
         }
         if (!ended) {
-            const Recovery recovery = BackToMainMenu(session);
+            const Recovery recovery = BackToMainMenu(session, random);
             ASSERT_NE(recovery, Recovery::Stuck) << "at the end, seed " << seed << "\n" << session.Describe();
             if (recovery == Recovery::Ended) {
                 const auto status = session.WaitExit(std::chrono::seconds{10});
