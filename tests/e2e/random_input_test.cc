@@ -123,10 +123,11 @@ private:
 bool AtMainMenu(const PtySession& s) { return MainMenuShown(s, ColourLook) || MainMenuShown(s, MonochromeLook); }
 
 // The mouse's buttons are let go first. Esc leaves features and answers
-// notices, F1 the demonstration; a menu that Esc does not leave is left
-// through one of its entries (Abbruch, Ende): each is tried in turn, the
-// main menu's Ende too (a menu that is still being drawn is not yet seen as
-// the main menu).
+// notices, so it comes twice: a notice in front of a field ("Mit beliebiger
+// Taste zur Eingabe zurück") takes the first. F1 leaves the demonstration;
+// a menu that Esc does not leave is left through one of its entries
+// (Abbruch, Ende): each is tried in turn, the main menu's Ende too (a menu
+// that is still being drawn is not yet seen as the main menu).
 enum class Recovery { AtMainMenu, Ended, Stuck };
 
 Recovery BackToMainMenu(PtySession& session, RandomEvents& random)
@@ -139,10 +140,10 @@ Recovery BackToMainMenu(PtySession& session, RandomEvents& random)
         if (session.WaitFor(AtMainMenu, "the main menu", std::chrono::milliseconds{attempt == 0 ? 300 : 2000}))
             return Recovery::AtMainMenu;
         std::string keys = "\x1b";
-        if (attempt % 3 == 1) keys = "\x1bOP";
-        if (attempt % 3 == 2) {
+        if (attempt % 4 == 2) keys = "\x1bOP";
+        if (attempt % 4 == 3) {
             keys.clear();
-            for (int down = 0; down <= attempt / 3 % 6; ++down) keys += session.CursorKey('B');
+            for (int down = 0; down <= attempt / 4 % 6; ++down) keys += session.CursorKey('B');
             keys += "\r";
         }
         if (!session.SendKeys(keys)) return Recovery::Ended;
