@@ -9,7 +9,7 @@
 
 namespace wortfix {
 
-inline constexpr WindowSpec FullTextHitWindow{
+inline constexpr WindowDescription FullTextHitWindow{
     .top = 7, .left = 25, .height = 8, .width = 29, .frame = 2,
     .attribute = ModeAttribute(0x71, 0x70), .shadow = 4, .explode = true, .sound = true};
 

@@ -14,11 +14,11 @@
 
 namespace wortfix {
 
-inline constexpr WindowSpec SearchScreenWindow{
+inline constexpr WindowDescription SearchScreenWindow{
     .top = 3, .left = 6, .height = 20, .width = 68, .frame = 2,
     .attribute = ModeAttribute(0x1E, 0x70), .shadow = 4, .explode = true};
 
-inline constexpr WindowSpec WaitWindow{
+inline constexpr WindowDescription WaitWindow{
     .top = 9, .left = 23, .height = 4, .width = 34, .frame = 2,
     .attribute = ModeAttribute(0x4F, 0x70), .shadow = 4, .explode = true};
 

@@ -11,7 +11,7 @@
 namespace wortfix {
 namespace {
 
-constexpr WindowSpec TermErrorWindow{
+constexpr WindowDescription TermErrorWindow{
     .top = 10, .left = 20, .height = 4, .width = 45, .frame = 2,
     .attribute = ModeAttribute(0x4F, 0x70), .shadow = 4, .explode = true, .sound = true};
 

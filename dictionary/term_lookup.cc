@@ -13,7 +13,7 @@
 namespace wortfix {
 namespace {
 
-constexpr WindowSpec LookupEndWindow{
+constexpr WindowDescription LookupEndWindow{
     .top = 6, .left = 25, .height = 9, .width = 38, .frame = 2,
     .attribute = ModeAttribute(0x5F, 0x70), .shadow = 4, .explode = true, .sound = true};
 

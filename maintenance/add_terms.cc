@@ -15,7 +15,7 @@
 namespace wortfix {
 namespace {
 
-constexpr WindowSpec AddTermsWindow{
+constexpr WindowDescription AddTermsWindow{
     .top = 4, .left = 8, .height = 19, .width = 63, .frame = 11,
     .attribute = ModeAttribute(0x17, 0x70), .shadow = 4, .explode = true};
 

@@ -14,7 +14,7 @@
 namespace wortfix {
 namespace {
 
-constexpr WindowSpec DemoWindow{
+constexpr WindowDescription DemoWindow{
     .top = 4, .left = 4, .height = 19, .width = 72, .frame = 11,
     .attribute = ModeAttribute(0x17, 0x70), .shadow = 4, .explode = true};
 

@@ -14,7 +14,7 @@
 namespace wortfix {
 namespace {
 
-constexpr WindowSpec CheckWindow{
+constexpr WindowDescription CheckWindow{
     .top = 8, .left = 17, .height = 8, .width = 46, .frame = 0,
     .attribute = ModeAttribute(0x3E, 0x70), .shadow = 4, .explode = true};
 

@@ -11,7 +11,7 @@
 namespace wortfix {
 namespace {
 
-constexpr WindowSpec NotesWindow{
+constexpr WindowDescription NotesWindow{
     .top = 6, .left = 9, .height = 15, .width = 63, .frame = 11,
     .attribute = ModeAttribute(0x5E, 0x70), .shadow = 4, .explode = true, .sound = true};
 

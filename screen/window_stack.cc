@@ -34,16 +34,16 @@ void WindowStack::InitWindows(int limit)
     save_store_.assign(static_cast<std::size_t>(25 * max_windows_) + 1, std::string{});
 }
 
-void WindowStack::OpenWindow(const WindowSpec& spec, bool colour_mode)
+void WindowStack::OpenWindow(const WindowDescription& window, bool colour_mode)
 {
-    const int top = spec.top;
-    const int left = spec.left;
-    const int height = spec.height;
-    const int width = spec.width;
-    const int frame_style = spec.frame;
-    const int shadow_style = spec.shadow;
-    const std::uint8_t frame_attribute = spec.attribute.For(colour_mode);
-    const std::uint8_t interior_attribute = spec.interior.value_or(spec.attribute).For(colour_mode);
+    const int top = window.top;
+    const int left = window.left;
+    const int height = window.height;
+    const int width = window.width;
+    const int frame_style = window.frame;
+    const int shadow_style = window.shadow;
+    const std::uint8_t frame_attribute = window.attribute.For(colour_mode);
+    const std::uint8_t interior_attribute = window.interior.value_or(window.attribute).For(colour_mode);
     if (height < 4 || width < 4) return;
     if (open_count_ == max_windows_) {
         console_.Beep();
@@ -72,8 +72,8 @@ void WindowStack::OpenWindow(const WindowSpec& spec, bool colour_mode)
         save_store_.at(static_cast<std::size_t>(record.first_save_index + row)) =
             console_.screen.ReadCells(top + row, record.left, record.width);
 
-    if (spec.explode)
-        ExplodeBox(top, left, height, width, frame_style, shadow_style, frame_attribute, interior_attribute, spec.sound);
+    if (window.explode)
+        ExplodeBox(top, left, height, width, frame_style, shadow_style, frame_attribute, interior_attribute, window.sound);
     else
         DrawBox(top, left, height, width, frame_style, shadow_style, frame_attribute, interior_attribute);
 }

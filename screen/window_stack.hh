@@ -27,7 +27,7 @@ const FrameChars& FrameCharsOf(int frame_style);
 
 // A window as the program opens it. The frame and the interior share one
 // attribute unless interior is given.
-struct WindowSpec {
+struct WindowDescription {
     int top = 1;
     int left = 1;
     int height = 4;
@@ -48,7 +48,7 @@ public:
     // Saves what the window and its shadow cover, then draws it in the
     // attributes of the colour mode. Too small a window opens nothing; a full
     // stack beeps instead.
-    void OpenWindow(const WindowSpec& spec, bool colour_mode = true);
+    void OpenWindow(const WindowDescription& window, bool colour_mode = true);
     void CloseWindow();
 
     void DrawBox(int top, int left, int height, int width, int frame_style, int shadow_style,

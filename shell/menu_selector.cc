@@ -11,7 +11,7 @@ namespace {
 
 // The menu box: two rows more than entries, the entries' width plus frame
 // and margins; the frame is drawn by MenuSelect itself.
-constexpr WindowSpec MenuWindow(int column, int count, int width)
+constexpr WindowDescription MenuWindow(int column, int count, int width)
 {
     return {.top = 6, .left = column, .height = count + 2, .width = width + 6, .frame = 11, .attribute = 0x17,
             .shadow = 4, .explode = true};

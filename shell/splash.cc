@@ -16,7 +16,7 @@ const Layout WaitBoxTexts{"Wartefenster", {
     {14, 24, " ╚═══════════════════════════╝ "},
 }};
 
-constexpr WindowSpec NoticeWindow{
+constexpr WindowDescription NoticeWindow{
     .top = 6, .left = 25, .height = 11, .width = 30, .frame = 0,
     .attribute = ModeAttribute(0x5F, 0x70), .shadow = 4, .explode = true};
 

@@ -13,11 +13,11 @@ struct FieldEditorTest : ShellFixture {
         shell.Form.EnterEnds = 1;
     }
 
-    struct FieldSpec {
+    struct FieldPlace {
         int row, start, end;
         std::string text;
     };
-    void DrawFields(const std::vector<FieldSpec>& fields, const std::string& mode)
+    void DrawFields(const std::vector<FieldPlace>& fields, const std::string& mode)
     {
         FieldTable& form = shell.Form;
         form = FieldTable{};
