@@ -8,16 +8,7 @@ namespace {
 
 void WriteDictionary()
 {
-    // H: groups HA and HE, the private library from 113 on, with a term of
-    // the master part again.
-    FixtureDatabase()
-        .Group(1, "101", "108", "8")
-        .Group(5, "109", "112", "4")
-        .Header("113")
-        .Entries(101, {"Haar", "Hals", "Haus", "hausbacken", "HAUSTÜR", "Hausboot", "Hausrat", "Haut"})
-        .Entries(109, {"Heck", "Heim", "Held", "Hemd"})
-        .Entries(113, {"Haus", "Heu", "Hausmeister", "Hautarzt"})
-        .Write('H');
+    WriteHouseDatabase();
     // A: umlauts as first letter, in the group of their second letter.
     FixtureDatabase()
         .Group(1, "101", "102", "2")

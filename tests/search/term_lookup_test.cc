@@ -6,25 +6,11 @@
 namespace wortfix {
 namespace {
 
-// Database H: group HA (records 101-108) and HE (109-112), the private
-// library from record 113 on.
-void WriteHouses()
-{
-    FixtureDatabase()
-        .Group(1, "101", "108", "8")
-        .Group(5, "109", "112", "4")
-        .Header("113")
-        .Entries(101, {"Haar", "Hals", "Haus", "hausbacken", "HAUSTÜR", "Hausboot", "Hausrat", "Haut"})
-        .Entries(109, {"Heck", "Heim", "Held", "Hemd"})
-        .Entries(113, {"Haus", "Heu", "Hausmeister", "Hautarzt"})
-        .Write('H');
-}
-
 struct LookupTest : SearchFixture {
     void SetUp() override
     {
         SearchFixture::SetUp();
-        WriteHouses();
+        WriteHouseDatabase();
     }
 
     // Types the term, then answers each wait with the next key; returns where

@@ -58,6 +58,21 @@ private:
     std::map<RecordNumber, std::string> records_;
 };
 
+// Database H in the current directory: group HA (records 101-108) and HE
+// (109-112), the private library from record 113 on with a term of the
+// master part again.
+inline void WriteHouseDatabase()
+{
+    FixtureDatabase()
+        .Group(1, "101", "108", "8")
+        .Group(5, "109", "112", "4")
+        .Header("113")
+        .Entries(101, {"Haar", "Hals", "Haus", "hausbacken", "HAUSTÜR", "Hausboot", "Hausrat", "Haut"})
+        .Entries(109, {"Heck", "Heim", "Held", "Hemd"})
+        .Entries(113, {"Haus", "Heu", "Hausmeister", "Hautarzt"})
+        .Write('H');
+}
+
 struct SearchFixture : ShellFixture {
     TemporaryDirectory directory;
     std::filesystem::path previous_directory = std::filesystem::current_path();
