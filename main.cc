@@ -9,10 +9,10 @@
 #include <iostream>
 #include <string>
 
-#include "dictionary/data_directory.hh"
-#include "dictionary/database_files.hh"
+#include "records/data_directory.hh"
+#include "records/database_files.hh"
 #include "dictionary/full_text_search.hh"
-#include "dictionary/search_session.hh"
+#include "records/search_session.hh"
 #include "dictionary/term_entry.hh"
 #include "base/file_error.hh"
 #include "base/settings.hh"
@@ -22,7 +22,7 @@
 #include "maintenance/export_private.hh"
 #include "maintenance/info_menu.hh"
 #include "screen/platform/alsa_speaker.hh"
-#include "screen/platform/curses_terminal.hh"
+#include "screen/platform/terminfo_terminal.hh"
 #include "screen/platform/locale_check.hh"
 #include "screen/platform/terminal_restore.hh"
 #include "shell/feature.hh"
@@ -98,7 +98,7 @@ int Run(const std::string& arguments)
     std::unique_ptr<Speaker> speaker = MakeSpeaker(speaker_settings);
 
     InstallTerminalRestore();
-    CursesTerminal terminal(terminal_settings);
+    TerminfoTerminal terminal(terminal_settings);
     Console console(terminal, *speaker, console_settings);
     WindowStack windows(console);
     InputQueue input(console);

@@ -47,7 +47,7 @@ constexpr PlaceName Places[] = {
     {"ReadWholeFile", "beim Lesen", nullptr},
     {"Info", "beim Schreiben der Informationsdatei", nullptr},
     {"main", "beim Schreiben der Ausgabe", nullptr},
-    {"CursesTerminal", "beim Einrichten des Terminals", nullptr},
+    {"TerminfoTerminal", "beim Einrichten des Terminals", nullptr},
     {"ReadEvent", "beim Lesen der Tastatur", nullptr},
     {"Present", "bei der Ausgabe auf das Terminal", nullptr},
 };

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "base/codepage.hh"
-#include "dictionary/database_files.hh"
+#include "records/database_files.hh"
 #include "dictionary/search_screen.hh"
 #include "screen/layout.hh"
 #include "shell/key_input.hh"

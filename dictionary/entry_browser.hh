@@ -3,7 +3,7 @@
 // go on with the lookup or leave the search.
 #pragma once
 
-#include "dictionary/search_session.hh"
+#include "records/search_session.hh"
 #include "shell/feature.hh"
 #include "shell/program.hh"
 

@@ -4,11 +4,11 @@
 #include <chrono>
 #include <string>
 
-#include "dictionary/database_files.hh"
-#include "dictionary/full_text_scan.hh"
-#include "dictionary/letter_rules.hh"
+#include "records/database_files.hh"
+#include "records/full_text_scan.hh"
+#include "records/letter_rules.hh"
 #include "dictionary/search_screen.hh"
-#include "dictionary/search_session.hh"
+#include "records/search_session.hh"
 #include "screen/layout.hh"
 #include "shell/key_input.hh"
 #include "shell/title_line.hh"

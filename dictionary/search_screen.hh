@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "dictionary/entry_record.hh"
-#include "dictionary/record_file.hh"
+#include "records/entry_record.hh"
+#include "records/record_file.hh"
 #include "screen/layout.hh"
 #include "screen/window_stack.hh"
 #include "shell/program.hh"

@@ -1,6 +1,6 @@
 #include "dictionary/term_entry.hh"
 
-#include "dictionary/database_files.hh"
+#include "records/database_files.hh"
 #include "dictionary/search_screen.hh"
 #include "dictionary/term_lookup.hh"
 #include "screen/layout.hh"

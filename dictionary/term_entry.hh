@@ -3,7 +3,7 @@
 // of the lookup.
 #pragma once
 
-#include "dictionary/term_query.hh"
+#include "records/term_query.hh"
 #include "shell/feature.hh"
 #include "shell/program.hh"
 

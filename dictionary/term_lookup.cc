@@ -2,10 +2,10 @@
 
 #include <optional>
 
-#include "dictionary/database_files.hh"
+#include "records/database_files.hh"
 #include "dictionary/entry_browser.hh"
 #include "dictionary/search_screen.hh"
-#include "dictionary/term_query.hh"
+#include "records/term_query.hh"
 #include "screen/layout.hh"
 #include "shell/key_input.hh"
 #include "shell/title_line.hh"

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "base/codepage.hh"
-#include "dictionary/entry_record.hh"
-#include "dictionary/letter_rules.hh"
-#include "dictionary/private_library.hh"
+#include "records/entry_record.hh"
+#include "records/letter_rules.hh"
+#include "records/private_library.hh"
 #include "screen/layout.hh"
 #include "shell/field_editor.hh"
 #include "shell/menu_selector.hh"

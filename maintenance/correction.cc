@@ -4,8 +4,8 @@
 #include <string>
 
 #include "base/codepage.hh"
-#include "dictionary/database_files.hh"
-#include "dictionary/entry_record.hh"
+#include "records/database_files.hh"
+#include "records/entry_record.hh"
 #include "dictionary/search_screen.hh"
 #include "screen/layout.hh"
 #include "shell/field_editor.hh"

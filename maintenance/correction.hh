@@ -3,7 +3,7 @@
 // place on the search screen, and their store into the entry's record.
 #pragma once
 
-#include "dictionary/search_session.hh"
+#include "records/search_session.hh"
 #include "shell/feature.hh"
 #include "shell/program.hh"
 

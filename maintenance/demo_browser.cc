@@ -5,8 +5,8 @@
 #include <thread>
 
 #include "base/settings.hh"
-#include "dictionary/database_files.hh"
-#include "dictionary/letter_rules.hh"
+#include "records/database_files.hh"
+#include "records/letter_rules.hh"
 #include "screen/layout.hh"
 #include "shell/key_input.hh"
 #include "shell/title_line.hh"

@@ -3,10 +3,10 @@
 #include <cstdlib>
 
 #include "base/codepage.hh"
-#include "dictionary/database_files.hh"
+#include "records/database_files.hh"
 #include "dictionary/full_text_search.hh"
-#include "dictionary/letter_rules.hh"
-#include "dictionary/private_library.hh"
+#include "records/letter_rules.hh"
+#include "records/private_library.hh"
 #include "screen/layout.hh"
 #include "shell/key_input.hh"
 #include "shell/title_line.hh"

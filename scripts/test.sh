@@ -34,4 +34,6 @@ if command -v clang++ >/dev/null; then
     say "Kurze Fuzz-Läufe"
     (cd "$CLANG_BUILD" && ctest -L fuzz --output-on-failure -j "$(build_jobs)" --timeout 300)
 fi
+# The last lines are the totals of the whole suite, as ctest counted them.
+grep -E '^[0-9]+% tests passed, ' "$CTEST_LOG"
 say "Alle Tests bestanden"

@@ -2,7 +2,7 @@
 
 #include <cassert>
 
-#include "dictionary/term_query.hh"
+#include "records/term_query.hh"
 #include "shell/key_input.hh"
 
 namespace wortfix {

@@ -1,6 +1,6 @@
 #include "shell/start_up.hh"
 
-#include "dictionary/info_file.hh"
+#include "records/info_file.hh"
 #include "shell/splash.hh"
 #include "shell/title_line.hh"
 

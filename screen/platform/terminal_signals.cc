@@ -54,7 +54,7 @@ void InstallHandler(int signal_number, void (*handler)(int), struct sigaction* p
 TerminalSignals::TerminalSignals()
 {
     if (installed) throw std::logic_error("the terminal signals are installed once");
-    if (pipe2(wake_pipe, O_NONBLOCK | O_CLOEXEC) != 0) throw FileError(errno, "", "CursesTerminal");
+    if (pipe2(wake_pipe, O_NONBLOCK | O_CLOEXEC) != 0) throw FileError(errno, "", "TerminfoTerminal");
     installed = true;
     resized = 0;
     resumed = 0;

@@ -60,7 +60,7 @@ TEST(FileErrorReport, NamesNoFunctionOfTheProgram)
 {
     for (const char* place : {"ReadRecord", "WriteRecord", "AppendRecord", "RecordCount", "OpenDatabase", "OpenExport",
                               "LoadInfoLines", "WriteFileAtomically", "EnterDataDirectory", "BuildDatabases",
-                              "ReadWholeFile", "Info", "main", "CursesTerminal", "ReadEvent"}) {
+                              "ReadWholeFile", "Info", "main", "TerminfoTerminal", "ReadEvent"}) {
         const std::string report = FileError(EIO, "X", place).Report();
         for (const std::string& word : {" " + std::string(place) + " ", " " + std::string(place) + ":"})
             EXPECT_EQ(report.find(word), std::string::npos) << report;
@@ -76,10 +76,10 @@ TEST(FileErrorReport, KeepsTheSystemTextAndNumberOfARareCause)
 
 TEST(FileErrorReport, DescribedFailureKeepsItsOwnSentence)
 {
-    const FileError error = FileError::Described(ENOTTY, "Standardeingabe", "CursesTerminal", "Kein Terminal.");
+    const FileError error = FileError::Described(ENOTTY, "Standardeingabe", "TerminfoTerminal", "Kein Terminal.");
     EXPECT_EQ(error.Report(), "WORTFIX: Kein Terminal.");
     EXPECT_EQ(error.ErrorNumber(), ENOTTY);
-    EXPECT_EQ(error.Place(), "CursesTerminal");
+    EXPECT_EQ(error.Place(), "TerminfoTerminal");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "tests/e2e/wortfix_session.hh"
+#include "tests/support/shipped_data_copy.hh"
 
 namespace {
 
@@ -64,12 +65,7 @@ bool MeasureLookup(WortfixSession& session, const char* term, Lookup& lookup)
 
 int main()
 {
-    ScratchDirectory data;
-    for (const auto& entry : std::filesystem::directory_iterator(WORTFIX_SHIPPED_DATA)) {
-        const std::string name = entry.path().filename().string();
-        if (name.starts_with("WORTFIX") && name.ends_with(".DBS"))
-            std::filesystem::copy_file(entry.path(), data.Path() / name);
-    }
+    const wortfix::ShippedDataCopy data;
     WortfixSession session({.animations = false, .data_directory = data.Path()});
     if (!StartAtMainMenu(session) || !session.WaitForSilence(Silence)) return EXIT_FAILURE;
 

@@ -188,7 +188,7 @@ TEST_P(EndEntry, ClearsTheScreenRestoresTheTerminalAndExitsWithZero)
 
     ASSERT_TRUE(session.LastAlternateScreen()) << "the program never left the alternate screen\n" << session.Describe();
     const ScreenSnapshot& last = *session.LastAlternateScreen();
-    // Row 25 is left out: curses itself clears the bottom line in the
+    // Row 25 is left out: the terminal clears the bottom line in the
     // terminal's default colours as it ends.
     EXPECT_EQ(Mismatches(last, 1, 1, 24, 80, [](int, int) { return ExpectedCell{" ", AnyColour, 7}; }), "")
         << last.Dump();

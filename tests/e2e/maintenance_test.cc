@@ -8,28 +8,13 @@
 #include <gtest/gtest.h>
 
 #include "tests/e2e/wortfix_session.hh"
+#include "tests/support/shipped_data_copy.hh"
 
 namespace wortfix::e2e {
 namespace {
 
 const std::string F1 = "\x1bOP";
 const std::string F2 = "\x1bOQ";
-
-// The shipped databases and information file, copied for one test.
-class ShippedData {
-public:
-    ShippedData()
-    {
-        for (const auto& entry : std::filesystem::directory_iterator(WORTFIX_SHIPPED_DATA))
-            if (entry.path().extension() == ".DBS")
-                std::filesystem::copy_file(entry.path(), Path() / entry.path().filename());
-    }
-    const std::filesystem::path& Path() const { return directory_.Path(); }
-    std::filesystem::path File(const std::string& name) const { return Path() / name; }
-
-private:
-    ScratchDirectory directory_;
-};
 
 std::string FileBytes(const std::filesystem::path& path)
 {
@@ -62,7 +47,7 @@ bool Choose(WortfixSession& session, int entry)
 
 TEST(Maintenance, AnAddedTermIsFoundByTheSearch)
 {
-    ShippedData data;
+    ShippedDataCopy data;
     const auto before = std::filesystem::file_size(data.File("WORTFIXQ.DBS"));
     WortfixSession session({.animations = false, .data_directory = data.Path()});
     ASSERT_TRUE(StartAtMainMenu(session));
@@ -92,7 +77,7 @@ TEST(Maintenance, AnAddedTermIsFoundByTheSearch)
 
 TEST(Maintenance, ExportsThePrivateEntriesIntoTheExportDirectory)
 {
-    ShippedData data;
+    ShippedDataCopy data;
     const std::string q = Record("Quxa", "eins") + Record("Quxb", "zwei");
     const std::string x = Record("Xaver", "drei");
     AppendBytes(data.File("WORTFIXQ.DBS"), q);
@@ -120,7 +105,7 @@ TEST(Maintenance, ExportsThePrivateEntriesIntoTheExportDirectory)
 
 TEST(Maintenance, AMissingExportDirectoryEndsWithAReportAndNoSuccess)
 {
-    ShippedData data;
+    ShippedDataCopy data;
     AppendBytes(data.File("WORTFIXQ.DBS"), Record("Quxa", "eins"));
     ScratchDirectory parent;
     WortfixSession session({.animations = false, .data_directory = data.Path(),
@@ -143,7 +128,7 @@ TEST(Maintenance, AMissingExportDirectoryEndsWithAReportAndNoSuccess)
 
 TEST(Maintenance, TheDemonstrationRunsUntilF1)
 {
-    ShippedData data;
+    ShippedDataCopy data;
     WortfixSession session({.animations = false, .data_directory = data.Path(),
                             .environment = {{"WORTFIX_DEMO_PAUSE", "5"}}});
     ASSERT_TRUE(StartAtMainMenu(session));
@@ -159,7 +144,7 @@ TEST(Maintenance, TheDemonstrationRunsUntilF1)
 
 TEST(Maintenance, TheNotesPageLineByLine)
 {
-    ShippedData data;
+    ShippedDataCopy data;
     WortfixSession session({.animations = false, .data_directory = data.Path()});
     ASSERT_TRUE(StartAtMainMenu(session));
     ASSERT_TRUE(Choose(session, 5));

@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/e2e/wortfix_session.hh"
+#include "tests/support/shipped_data_copy.hh"
 
 namespace wortfix::e2e {
 namespace {
@@ -174,10 +175,7 @@ TEST(RandomInput, KeysAndMouseReportsNeitherCrashNorHangNorChangeDataBeyondAStor
     constexpr long CheckEvery = 1000;  // events between the checks that the program still answers
     constexpr long DrainEvery = 100;
 
-    ScratchDirectory data;
-    for (const auto& entry : std::filesystem::directory_iterator(WORTFIX_SHIPPED_DATA))
-        if (entry.path().filename().string().starts_with("WORTFIX"))
-            std::filesystem::copy_file(entry.path(), data.Path() / entry.path().filename());
+    const ShippedDataCopy data;
     const auto before = DataFiles(data.Path());
     ASSERT_EQ(before.size(), 27u);
 

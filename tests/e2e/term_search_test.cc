@@ -6,26 +6,10 @@
 #include <gtest/gtest.h>
 
 #include "tests/e2e/wortfix_session.hh"
+#include "tests/support/shipped_data_copy.hh"
 
 namespace wortfix::e2e {
 namespace {
-
-// A copy of the shipped databases, so that no run can touch the build's own.
-class ShippedDataCopy {
-public:
-    ShippedDataCopy()
-    {
-        for (const auto& entry : std::filesystem::directory_iterator(WORTFIX_SHIPPED_DATA)) {
-            const std::string name = entry.path().filename().string();
-            if (name.starts_with("WORTFIX") && name.ends_with(".DBS"))
-                std::filesystem::copy_file(entry.path(), directory_.Path() / name);
-        }
-    }
-    const std::filesystem::path& Path() const { return directory_.Path(); }
-
-private:
-    ScratchDirectory directory_;
-};
 
 bool SearchScreenShown(const ScreenView& screen)
 {

@@ -1,9 +1,8 @@
 #!/bin/bash
 # Checks that no source file includes from a layer above its own. Layers,
-# bottom up: base; the record layer (the sources of wortfix_records in
-# dictionary/, and headers there without a source that use nothing of the
-# screen) beside the screen kit (screen/); the devices (screen/platform/);
-# the shell; the dictionary features (the rest of dictionary/); maintenance.
+# bottom up: base; the record layer (records/) beside the screen kit
+# (screen/); the devices (screen/platform/); the shell; the dictionary
+# screens (dictionary/); maintenance.
 # The data tools use only base and the record layer; main.cc may use every
 # layer; no production file includes test code.
 # Usage: check_layers.sh SOURCE_ROOT. Prints one line per offending include
@@ -12,10 +11,6 @@ set -euo pipefail
 
 root="${1:?usage: check_layers.sh SOURCE_ROOT}"
 cd "$root"
-
-# The stems of the record layer's sources, from its target.
-records=" $(sed -n '/add_library(wortfix_records/,/)/p' dictionary/CMakeLists.txt |
-    grep -o '[A-Za-z0-9_]*\.cc' | sed 's/\.cc$//' | tr '\n' ' ') "
 
 layer_of() {
     local path="$1"
@@ -28,17 +23,8 @@ layer_of() {
         maintenance/*) echo maintenance ;;
         tools/*) echo tools ;;
         tests/*) echo tests ;;
-        dictionary/*)
-            local stem="${path#dictionary/}"
-            stem="${stem%.*}"
-            if [[ "$records" == *" $stem "* ]]; then
-                echo records
-            elif [ ! -e "dictionary/$stem.cc" ] && ! grep -q '#[[:space:]]*include[[:space:]]*"\(screen\|shell\)/' "$path"; then
-                echo records  # a header of its own that needs nothing of the screen
-            else
-                echo features
-            fi
-            ;;
+        records/*) echo records ;;
+        dictionary/*) echo features ;;
         *) echo other ;;
     esac
 }
@@ -76,7 +62,7 @@ while IFS= read -r file; do
             violations=$((violations + 1))
         fi
     done < <(grep -n '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$file" || true)
-done < <(find base screen shell dictionary maintenance tools main.cc \
+done < <(find base records screen shell dictionary maintenance tools main.cc \
     \( -name '*.cc' -o -name '*.hh' \) -type f 2>/dev/null | sort)
 
 if [ "$violations" -ne 0 ]; then

@@ -15,33 +15,32 @@ put() {  # put FILE INCLUDED...
     for included in "$@"; do echo "#include \"$included\"" >>"$file"; done
 }
 
-mkdir -p "$tree/dictionary"
-printf 'add_library(wortfix_records STATIC\n  record_file.cc\n)\nadd_library(wortfix_dictionary STATIC\n  lookup.cc\n)\n' \
-    >"$tree/dictionary/CMakeLists.txt"
 put base/codepage.hh "screen/screen.hh"
-put dictionary/record_file.hh "base/codepage.hh"
-put dictionary/record_file.cc "dictionary/record_file.hh" "dictionary/plain.hh" "dictionary/lookup.hh"
-put dictionary/plain.hh "dictionary/record_file.hh"
+put records/record_file.hh "base/codepage.hh"
+put records/record_file.cc "records/record_file.hh" "base/codepage.hh" "dictionary/lookup.hh" "screen/screen.hh"
+put dictionary/plain.hh "records/record_file.hh"
 put dictionary/lookup.hh "shell/program.hh" "dictionary/plain.hh"
 put dictionary/lookup.cc "dictionary/lookup.hh" "maintenance/add.hh"
 put screen/screen.cc "screen/screen.hh" "base/codepage.hh" "screen/platform/terminal.hh"
 put screen/platform/terminal.cc "screen/screen.hh" "shell/program.hh"
-put shell/program.hh "screen/screen.hh" "dictionary/record_file.hh" "dictionary/plain.hh"
+put shell/program.hh "screen/screen.hh" "records/record_file.hh" "dictionary/plain.hh"
 put shell/menu.cc "shell/program.hh" "local.hh" "tests/support/shell_fixture.hh" "dictionary/lookup.hh"
 put maintenance/add.cc "dictionary/lookup.hh" "shell/program.hh" "screen/platform/terminal.hh"
-put tools/tool.cc "dictionary/record_file.hh" "shell/program.hh"
+put tools/tool.cc "records/record_file.hh" "shell/program.hh"
 put main.cc "screen/platform/terminal.hh" "maintenance/add.hh" "shell/program.hh"
 
 expected="base/codepage.hh:1: base includes screen/screen.hh (screen)
 dictionary/lookup.cc:2: features includes maintenance/add.hh (maintenance)
-dictionary/record_file.cc:3: records includes dictionary/lookup.hh (features)
 maintenance/add.cc:3: maintenance includes screen/platform/terminal.hh (platform)
+records/record_file.cc:3: records includes dictionary/lookup.hh (features)
+records/record_file.cc:4: records includes screen/screen.hh (screen)
 screen/platform/terminal.cc:2: platform includes shell/program.hh (shell)
 screen/screen.cc:3: screen includes screen/platform/terminal.hh (platform)
 shell/menu.cc:3: shell includes tests/support/shell_fixture.hh (tests)
 shell/menu.cc:4: shell includes dictionary/lookup.hh (features)
+shell/program.hh:3: shell includes dictionary/plain.hh (features)
 tools/tool.cc:2: tools includes shell/program.hh (shell)
-9 include(s) from a layer above"
+11 include(s) from a layer above"
 
 status=0
 actual="$(bash "$here/check_layers.sh" "$tree")" || status=$?

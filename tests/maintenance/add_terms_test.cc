@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <thread>
 
-#include "dictionary/database_files.hh"
+#include "records/database_files.hh"
 #include "tests/support/maintenance_fixture.hh"
 #include "tests/support/screen_dump.hh"
 

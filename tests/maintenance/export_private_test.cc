@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "base/file_error.hh"
-#include "dictionary/database_files.hh"
+#include "records/database_files.hh"
 #include "tests/support/maintenance_fixture.hh"
 
 namespace wortfix {

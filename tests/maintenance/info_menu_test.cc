@@ -1,6 +1,6 @@
 #include "maintenance/info_menu.hh"
 
-#include "dictionary/entry_record.hh"
+#include "records/entry_record.hh"
 #include "shell/main_menu.hh"
 #include "shell/start_up.hh"
 #include "tests/support/maintenance_fixture.hh"

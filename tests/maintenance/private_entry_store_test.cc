@@ -8,7 +8,7 @@
 #include <map>
 #include <random>
 
-#include "dictionary/private_library.hh"
+#include "records/private_library.hh"
 #include "tests/support/temporary_directory.hh"
 
 namespace wortfix {

@@ -13,7 +13,7 @@
 #include "dictionary/full_text_search.hh"
 #include "dictionary/search_screen.hh"
 #include "dictionary/term_entry.hh"
-#include "tests/dictionary/tool_run.hh"
+#include "tests/support/tool_run.hh"
 #include "tests/support/search_fixture.hh"
 
 namespace wortfix {

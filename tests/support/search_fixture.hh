@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "dictionary/entry_record.hh"
-#include "dictionary/record_file.hh"
+#include "records/entry_record.hh"
+#include "records/record_file.hh"
 #include "tests/support/temporary_directory.hh"
 #include "tests/support/shell_fixture.hh"
 

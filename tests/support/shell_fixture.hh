@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
-#include "dictionary/database_files.hh"
-#include "dictionary/search_session.hh"
+#include "records/database_files.hh"
+#include "records/search_session.hh"
 #include "base/codepage.hh"
 #include "tests/support/headless_terminal.hh"
 #include "tests/support/recording_speaker.hh"

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "base/file_error.hh"
-#include "dictionary/database_files.hh"
-#include "dictionary/letter_rules.hh"
+#include "records/database_files.hh"
+#include "records/letter_rules.hh"
 #include "base/codepage.hh"
 #include "tools/wortfix-db/database_image.hh"
 #include "tools/wortfix-db/source_text.hh"

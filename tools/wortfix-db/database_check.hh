@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "dictionary/record_file.hh"
+#include "records/record_file.hh"
 #include "tools/wortfix-db/database_image.hh"
 
 namespace wortfix {

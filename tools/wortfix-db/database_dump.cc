@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
-#include "dictionary/database_files.hh"
-#include "dictionary/letter_rules.hh"
+#include "records/database_files.hh"
+#include "records/letter_rules.hh"
 #include "tools/wortfix-db/database_image.hh"
 #include "tools/wortfix-db/entry_output.hh"
 

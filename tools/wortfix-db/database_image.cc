@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "base/file_error.hh"
-#include "dictionary/text_number.hh"
+#include "records/text_number.hh"
 
 namespace wortfix {
 

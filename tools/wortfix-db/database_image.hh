@@ -10,9 +10,9 @@
 #include <string>
 #include <string_view>
 
-#include "dictionary/database_files.hh"
-#include "dictionary/entry_record.hh"
-#include "dictionary/record_file.hh"
+#include "records/database_files.hh"
+#include "records/entry_record.hh"
+#include "records/record_file.hh"
 
 namespace wortfix {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "dictionary/entry_record.hh"
-#include "dictionary/record_file.hh"
+#include "records/entry_record.hh"
+#include "records/record_file.hh"
 
 namespace wortfix {
 

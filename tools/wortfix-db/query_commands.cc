@@ -11,12 +11,12 @@
 #include "base/codepage.hh"
 #include "base/file_error.hh"
 #include "base/german_numbers.hh"
-#include "dictionary/data_directory.hh"
-#include "dictionary/database_files.hh"
-#include "dictionary/full_text_scan.hh"
-#include "dictionary/letter_rules.hh"
-#include "dictionary/private_library.hh"
-#include "dictionary/term_query.hh"
+#include "records/data_directory.hh"
+#include "records/database_files.hh"
+#include "records/full_text_scan.hh"
+#include "records/letter_rules.hh"
+#include "records/private_library.hh"
+#include "records/term_query.hh"
 #include "tools/wortfix-db/entry_output.hh"
 
 namespace wortfix {

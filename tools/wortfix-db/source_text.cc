@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <optional>
 
-#include "dictionary/entry_record.hh"
-#include "dictionary/info_file.hh"
-#include "dictionary/letter_rules.hh"
+#include "records/entry_record.hh"
+#include "records/info_file.hh"
+#include "records/letter_rules.hh"
 #include "base/codepage.hh"
 
 namespace wortfix {

@@ -1,0 +1,148 @@
+#include "records/data_directory.hh"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "records/atomic_file.hh"
+#include "base/error_text.hh"
+#include "base/file_error.hh"
+#include "records/letter_rules.hh"
+
+#ifndef WORTFIX_INSTALLED_DATA_DIR
+#define WORTFIX_INSTALLED_DATA_DIR ""
+#endif
+
+namespace wortfix {
+namespace {
+
+constexpr const char* Place = "EnterDataDirectory";
+
+std::string Environment(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value == nullptr ? std::string() : std::string(value);
+}
+
+std::string HomeOfUser()
+{
+    std::string home = Environment("HOME");
+    if (!home.empty()) return home;
+    std::vector<char> buffer(16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr &&
+        found->pw_dir != nullptr)
+        home = found->pw_dir;
+    return home;
+}
+
+// Copies source to target through a temporary name; an existing target is
+// never touched, and an interrupted copy leaves nothing under the real name.
+void CopyWithoutReplacing(const std::filesystem::path& source, const std::filesystem::path& target)
+{
+    std::ifstream in(source, std::ios::binary);
+    if (!in) throw FileError(errno != 0 ? errno : EIO, source.string(), Place);
+    const std::string contents{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (in.bad()) throw FileError(errno != 0 ? errno : EIO, source.string(), Place);
+    WriteFileAtomically(target, contents, Existing::Keep);
+}
+
+// "Das Datenverzeichnis /x/wortfix lässt sich nicht anlegen: ... (Fehler 13).
+// Bitte ..." with the way out for every cause: another directory.
+FileError Unusable(int error_number, const std::string& directory, const std::string& what)
+{
+    return FileError::Described(error_number, directory, Place,
+                                "Das Datenverzeichnis " + directory + " " + what + ": " + ErrorCauseText(error_number) +
+                                    ". Bitte mit WORTFIX_DATA=VERZEICHNIS ein beschreibbares Verzeichnis angeben.");
+}
+
+}  // namespace
+
+DataDirectoryChoice ChooseDataDirectory(const DataDirectoryInputs& inputs)
+{
+    if (!inputs.wortfix_data.empty()) return {inputs.wortfix_data, false};
+    if (inputs.current_holds_databases) return {inputs.current, false};
+    const std::filesystem::path xdg = inputs.xdg_data_home;
+    if (!xdg.empty() && xdg.is_absolute()) return {xdg / "wortfix", true};
+    if (!inputs.home.empty()) return {std::filesystem::path(inputs.home) / ".local" / "share" / "wortfix", true};
+    return {inputs.current, false};
+}
+
+bool HoldsDatabaseFiles(const std::filesystem::path& directory)
+{
+    for (const char letter : DatabaseLetters) {
+        std::error_code error;
+        if (std::filesystem::exists(directory / *DatabaseFileName(letter), error)) return true;
+    }
+    return false;
+}
+
+std::filesystem::path InstalledDataDirectory(const std::filesystem::path& executable,
+                                             const std::filesystem::path& fallback)
+{
+    if (!executable.empty()) {
+        const auto beside = executable.parent_path().parent_path() / InstalledDataSubdirectory;
+        std::error_code error;
+        if (std::filesystem::is_directory(beside, error)) return beside;
+    }
+    return fallback;
+}
+
+void FillDataDirectory(const std::filesystem::path& to, const std::filesystem::path& from)
+{
+    std::error_code error;
+    if (from.empty() || !std::filesystem::is_directory(from, error)) return;
+    if (std::filesystem::equivalent(from, to, error)) return;
+    std::filesystem::directory_iterator entries(from, error);
+    if (error) throw FileError(error.value(), from.string(), Place);
+    for (const auto& entry : entries) {
+        const std::string name = entry.path().filename().string();
+        if (name.empty() || name[0] == '.' || !entry.is_regular_file(error)) continue;
+        const auto target = to / name;
+        if (std::filesystem::exists(std::filesystem::symlink_status(target, error))) continue;
+        CopyWithoutReplacing(entry.path(), target);
+    }
+    if (const int failure = SyncDirectory(to)) throw FileError(failure, to.string(), Place);
+}
+
+DataDirectoryInputs DataDirectoryInputsFromEnvironment()
+{
+    DataDirectoryInputs inputs;
+    inputs.wortfix_data = Environment("WORTFIX_DATA");
+    inputs.xdg_data_home = Environment("XDG_DATA_HOME");
+    inputs.home = HomeOfUser();
+    std::error_code error;
+    inputs.current = std::filesystem::current_path(error);
+    if (error) throw FileError(error.value(), ".", Place);
+    inputs.current_holds_databases = HoldsDatabaseFiles(inputs.current);
+    return inputs;
+}
+
+std::filesystem::path EnterDataDirectory()
+{
+    const DataDirectoryChoice choice = ChooseDataDirectory(DataDirectoryInputsFromEnvironment());
+    std::error_code error;
+    const std::string name = choice.directory.string();
+    if (choice.per_user) {
+        std::filesystem::create_directories(choice.directory, error);
+        if (error) throw Unusable(error.value(), name, "lässt sich nicht anlegen");
+        const auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
+        try {
+            FillDataDirectory(choice.directory,
+                              InstalledDataDirectory(error ? std::filesystem::path() : executable,
+                                                     WORTFIX_INSTALLED_DATA_DIR));
+        } catch (const FileError& failure) {
+            throw Unusable(failure.ErrorNumber(), name, "lässt sich nicht mit den installierten Daten füllen");
+        }
+    }
+    if (::chdir(choice.directory.c_str()) != 0) throw Unusable(errno, name, "lässt sich nicht öffnen");
+    return choice.directory;
+}
+
+}  // namespace wortfix

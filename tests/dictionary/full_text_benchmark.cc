@@ -1,0 +1,194 @@
+// Times the full-text search of the shipped data against grep: in one
+// process, the search of all 26 databases for a key that occurs nowhere (the
+// feature itself on the headless screen, animations off, and the scan alone
+// without a screen), and `grep -F -i -c` of the same key over the same 26
+// files, each run several times after one warm-up run; prints the best and
+// the median of each and their ratios. grep runs in the C locale, where it
+// is fastest.
+//   full_text_benchmark [data directory] [key] [runs]
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "records/database_files.hh"
+#include "records/full_text_scan.hh"
+#include "dictionary/full_text_search.hh"
+#include "records/letter_rules.hh"
+#include "dictionary/search_screen.hh"
+#include "records/search_session.hh"
+#include "tests/support/headless_terminal.hh"
+#include "tests/support/recording_speaker.hh"
+
+extern char** environ;
+
+namespace wortfix {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct ScanCount {
+    long records = 0;
+    long hits = 0;
+};
+
+// The scan as the full-text search runs it, without the screen.
+ScanCount ScanAllDatabases(const std::filesystem::path& directory, const std::string& key)
+{
+    DatabaseFiles files(directory);
+    const FullTextMatcher matcher(key);
+    FullTextScanner scanner(matcher);
+    ScanCount count;
+    for (const char letter : DatabaseLetters) {
+        files.CloseAllFiles();
+        if (!files.OpenDatabase(letter)) continue;
+        const RecordNumber private_first = files.PrivateStart();
+        long private_records = 0;
+        scanner.Scan(files, FirstDataRecord, files.RecordCount(),
+                     [&](RecordNumber n, std::string_view, const FieldPositions& positions) {
+                         ++count.records;
+                         private_records += IsPrivateRecord(n, private_first);
+                         count.hits += positions.Any();
+                         return true;
+                     });
+        files.CloseAllFiles();
+    }
+    return count;
+}
+
+// The full-text search as the program runs it, on the headless screen from
+// a drawn search screen; the closing notice is answered with a key. Returns
+// the milliseconds of the search alone and the number of presentations.
+struct FeatureRun {
+    double milliseconds = 0;
+    int presents = 0;
+    long changed_cells = 0;
+};
+
+FeatureRun RunFeature(const std::filesystem::path& directory, const std::string& key)
+{
+    HeadlessTerminal terminal;
+    RecordingSpeaker speaker;
+    ConsoleSettings settings;  // the program's flush interval
+    settings.animations = false;
+    Console console(terminal, speaker, settings);
+    WindowStack windows(console);
+    InputQueue input(console);
+    Mouse mouse(input);
+    ShellState shell;
+    DatabaseFiles files(directory);
+    SearchSession search;
+    Program program{console, windows, input, mouse, shell, files, search};
+    windows.InitWindows(20);
+    shell.Display.AdapterName = "VGA ";
+    ChooseColourMode(shell.Display, "F");
+    search.state.SearchKey = key;
+    search.state.KeyLength = static_cast<int>(key.size());
+    OpenSearchScreen(program);
+    console.Flush();
+    terminal.on_idle = [](HeadlessTerminal& t) { t.PushKey(Keys::Enter); };
+    const int presents_before = terminal.presents;
+    const long changed_before = terminal.changed_cells;
+    const auto start = Clock::now();
+    FullTextSearch(program);
+    FeatureRun run;
+    run.milliseconds = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    run.presents = terminal.presents - presents_before;
+    run.changed_cells = terminal.changed_cells - changed_before;
+    return run;
+}
+
+// grep's exit status is 1 when it finds nothing; anything above is a failure.
+bool RunGrep(const std::filesystem::path& directory, const std::string& key)
+{
+    std::vector<std::string> arguments = {"grep", "-F", "-i", "-c", key};
+    for (const char letter : DatabaseLetters)
+        arguments.push_back((directory / ("WORTFIX" + std::string(1, letter) + ".DBS")).string());
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+
+    std::vector<std::string> environment = {"LC_ALL=C"};
+    for (char** variable = environ; *variable != nullptr; ++variable)
+        if (std::string(*variable).rfind("LC_ALL=", 0) != 0) environment.push_back(*variable);
+    std::vector<char*> envp;
+    for (std::string& variable : environment) envp.push_back(variable.data());
+    envp.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int spawned = posix_spawnp(&pid, "grep", &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return false;
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid) return false;
+    return WIFEXITED(status) && WEXITSTATUS(status) <= 1;
+}
+
+double Milliseconds(const std::function<void()>& run)
+{
+    const auto start = Clock::now();
+    run();
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+struct Figures {
+    double best;
+    double median;
+};
+
+Figures Summary(std::vector<double> times)
+{
+    std::sort(times.begin(), times.end());
+    return {times.front(), times[times.size() / 2]};
+}
+
+}  // namespace
+}  // namespace wortfix
+
+int main(int argc, char** argv)
+{
+    using namespace wortfix;
+    const std::filesystem::path directory = argc > 1 ? argv[1] : WORTFIX_SHIPPED_DATA;
+    const std::string key = argc > 2 ? argv[2] : "QXJZW";
+    const int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 15;
+
+    const ScanCount warm = ScanAllDatabases(directory, key);
+    if (!RunGrep(directory, key)) {
+        std::fprintf(stderr, "grep could not be run over %s\n", directory.c_str());
+        return 1;
+    }
+    const FeatureRun warm_feature = RunFeature(directory, key);
+    std::vector<double> feature_times, scan_times, grep_times;
+    for (int run = 0; run < runs; ++run) {
+        feature_times.push_back(RunFeature(directory, key).milliseconds);
+        scan_times.push_back(Milliseconds([&] { ScanAllDatabases(directory, key); }));
+        grep_times.push_back(Milliseconds([&] { RunGrep(directory, key); }));
+    }
+    const Figures feature = Summary(feature_times);
+    const Figures scan = Summary(scan_times);
+    const Figures grep = Summary(grep_times);
+    std::printf("data %s, key \"%s\", %d runs\n", directory.c_str(), key.c_str(), runs);
+    std::printf("records examined: %ld, hits: %ld\n", warm.records, warm.hits);
+    std::printf("full-text search: %d presentations, %ld cells changed\n", warm_feature.presents,
+                warm_feature.changed_cells);
+    std::printf("%-32s %9s %9s\n", "", "best ms", "median ms");
+    std::printf("%-32s %9.2f %9.2f\n", "full-text search (headless)", feature.best, feature.median);
+    std::printf("%-32s %9.2f %9.2f\n", "scan alone", scan.best, scan.median);
+    std::printf("%-32s %9.2f %9.2f\n", "grep -F -i -c (LC_ALL=C)", grep.best, grep.median);
+    std::printf("%-32s %9.2f %9.2f\n", "ratio search / grep", feature.best / grep.best,
+                feature.median / grep.median);
+    std::printf("%-32s %9.2f %9.2f\n", "ratio scan / grep", scan.best / grep.best, scan.median / grep.median);
+    return 0;
+}

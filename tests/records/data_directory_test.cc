@@ -1,0 +1,172 @@
+#include "records/data_directory.hh"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include "base/file_error.hh"
+#include "tests/support/temporary_directory.hh"
+
+namespace wortfix {
+namespace {
+
+TEST(DataDirectory, ChoosesByEnvironmentThenCurrentDirectoryThenPerUser)
+{
+    const struct {
+        DataDirectoryInputs inputs;
+        DataDirectoryChoice choice;
+    } cases[] = {
+        {{"/daten", "/xdg", "/home/u", "/cwd", true}, {"/daten", false}},
+        {{"", "/xdg", "/home/u", "/cwd", true}, {"/cwd", false}},
+        {{"", "/xdg", "/home/u", "/cwd", false}, {"/xdg/wortfix", true}},
+        {{"", "relativ", "/home/u", "/cwd", false}, {"/home/u/.local/share/wortfix", true}},
+        {{"", "", "/home/u", "/cwd", false}, {"/home/u/.local/share/wortfix", true}},
+        {{"", "", "", "/cwd", false}, {"/cwd", false}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ChooseDataDirectory(c.inputs), c.choice)
+            << c.inputs.wortfix_data << "|" << c.inputs.xdg_data_home << "|" << c.inputs.home << "|"
+            << c.inputs.current_holds_databases;
+    }
+}
+
+TEST(DataDirectory, OnlyDatabaseFilesMarkADataDirectory)
+{
+    TemporaryDirectory directory;
+    EXPECT_FALSE(HoldsDatabaseFiles(directory.path()));
+    WriteBytes(directory / "WORTFIX0.DBS", "");
+    WriteBytes(directory / "WORTFIXa.DBS", "");
+    EXPECT_FALSE(HoldsDatabaseFiles(directory.path()));
+    WriteBytes(directory / "WORTFIXQ.DBS", "");
+    EXPECT_TRUE(HoldsDatabaseFiles(directory.path()));
+}
+
+TEST(DataDirectory, InstalledDataLiesBesideTheBinDirectory)
+{
+    TemporaryDirectory prefix;
+    std::filesystem::create_directories(prefix / "bin");
+    EXPECT_EQ(InstalledDataDirectory(prefix / "bin" / "wortfix", "/fallback"), "/fallback");
+    std::filesystem::create_directories(prefix / "share" / "wortfix");
+    EXPECT_EQ(InstalledDataDirectory(prefix / "bin" / "wortfix", "/fallback"), "/fallback")
+        << "share/wortfix is the per-user directory under the prefix ~/.local";
+    std::filesystem::create_directories(prefix / "share" / "wortfix" / "master");
+    EXPECT_EQ(InstalledDataDirectory(prefix / "bin" / "wortfix", "/fallback"), prefix / "share" / "wortfix" / "master");
+    EXPECT_EQ(InstalledDataDirectory("", "/fallback"), "/fallback");
+}
+
+TEST(DataDirectory, FillingCopiesWhatIsMissingAndNeverReplaces)
+{
+    TemporaryDirectory installed;
+    TemporaryDirectory user;
+    WriteBytes(installed / "WORTFIXA.DBS", "installiert A");
+    WriteBytes(installed / "WORTFIXB.DBS", "installiert B");
+    WriteBytes(installed / "README.md", "Lies mich");
+    std::filesystem::create_directory(installed / "unterverzeichnis");
+    WriteBytes(user / "WORTFIXA.DBS", "mit Privatbank");
+
+    FillDataDirectory(user.path(), installed.path());
+    EXPECT_EQ(ReadBytes(user / "WORTFIXA.DBS"), "mit Privatbank");
+    EXPECT_EQ(ReadBytes(user / "WORTFIXB.DBS"), "installiert B");
+    EXPECT_EQ(ReadBytes(user / "README.md"), "Lies mich");
+    std::size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(user.path())) {
+        EXPECT_FALSE(entry.path().filename().string().starts_with(".")) << "temporary left: " << entry.path();
+        ++files;
+    }
+    EXPECT_EQ(files, 3u);
+
+    FillDataDirectory(user.path(), user / "gibt-es-nicht");  // no installed data: nothing happens
+    EXPECT_EQ(ReadBytes(user / "WORTFIXB.DBS"), "installiert B");
+}
+
+// Restores the environment variable and the working directory a test changes.
+class EnvironmentGuard {
+public:
+    explicit EnvironmentGuard(const char* name) : name_(name), current_(std::filesystem::current_path())
+    {
+        if (const char* value = std::getenv(name)) saved_ = value, had_ = true;
+    }
+    ~EnvironmentGuard()
+    {
+        if (had_) ::setenv(name_, saved_.c_str(), 1);
+        else ::unsetenv(name_);
+        std::filesystem::current_path(current_);
+    }
+
+private:
+    const char* name_;
+    std::filesystem::path current_;
+    std::string saved_;
+    bool had_ = false;
+};
+
+TEST(DataDirectory, EnteringMakesTheChosenDirectoryTheWorkingDirectory)
+{
+    TemporaryDirectory data;
+    EnvironmentGuard guard("WORTFIX_DATA");
+    ::setenv("WORTFIX_DATA", data.path().c_str(), 1);
+    EXPECT_EQ(EnterDataDirectory(), data.path());
+    EXPECT_TRUE(std::filesystem::equivalent(std::filesystem::current_path(), data.path()));
+
+    ::setenv("WORTFIX_DATA", (data / "fehlt").c_str(), 1);
+    EXPECT_THROW(EnterDataDirectory(), FileError);
+}
+
+TEST(DataDirectory, AnInstallWithThePrefixDotLocalNeverTouchesTheUsersEntries)
+{
+    TemporaryDirectory home;
+    const auto prefix = home / ".local";
+    const auto user = ChooseDataDirectory({"", "", home.path().string(), "/cwd", false}).directory;
+    const auto installed = prefix / InstalledDataSubdirectory;
+    std::filesystem::create_directories(installed);
+    std::filesystem::create_directories(user);
+    WriteBytes(installed / "WORTFIXA.DBS", "installiert");
+    WriteBytes(user / "WORTFIXA.DBS", "mit Privatbank");
+    ASSERT_NE(installed, user);
+    ASSERT_FALSE(std::filesystem::equivalent(installed / "WORTFIXA.DBS", user / "WORTFIXA.DBS"));
+    FillDataDirectory(user, InstalledDataDirectory(prefix / "bin" / "wortfix", "/fallback"));
+    EXPECT_EQ(ReadBytes(user / "WORTFIXA.DBS"), "mit Privatbank");
+}
+
+TEST(DataDirectory, AnUnwritableHomeIsReportedWithTheDirectoryAndTheWayOut)
+{
+    EnvironmentGuard data_guard("WORTFIX_DATA");
+    EnvironmentGuard xdg_guard("XDG_DATA_HOME");
+    EnvironmentGuard home_guard("HOME");
+    TemporaryDirectory elsewhere;
+    // A home that is a file: nothing can be created below it, not even by root.
+    const auto home = elsewhere / "home";
+    WriteBytes(home, "");
+    ::unsetenv("WORTFIX_DATA");
+    ::unsetenv("XDG_DATA_HOME");
+    ::setenv("HOME", home.c_str(), 1);
+    std::filesystem::current_path(elsewhere.path());
+    try {
+        EnterDataDirectory();
+        ADD_FAILURE() << "no report";
+    } catch (const FileError& error) {
+        const std::string report = error.Report();
+        EXPECT_NE(report.find("Das Datenverzeichnis " + (home / ".local/share/wortfix").string() +
+                              " lässt sich nicht anlegen: ein Teil des Pfades ist kein Verzeichnis (Fehler 20). "),
+                  std::string::npos)
+            << report;
+        EXPECT_NE(report.find("WORTFIX_DATA=VERZEICHNIS"), std::string::npos) << report;
+        EXPECT_EQ(report.find("EnterDataDirectory"), std::string::npos) << report;
+    }
+}
+
+TEST(DataDirectory, ThePerUserDirectoryIsCreatedWhenMissing)
+{
+    TemporaryDirectory xdg;
+    TemporaryDirectory elsewhere;  // holds no database files
+    EnvironmentGuard data_guard("WORTFIX_DATA");
+    EnvironmentGuard xdg_guard("XDG_DATA_HOME");
+    ::unsetenv("WORTFIX_DATA");
+    ::setenv("XDG_DATA_HOME", xdg.path().c_str(), 1);
+    std::filesystem::current_path(elsewhere.path());
+    EXPECT_EQ(EnterDataDirectory(), xdg / "wortfix");
+    EXPECT_TRUE(std::filesystem::is_directory(xdg / "wortfix"));
+    EXPECT_TRUE(std::filesystem::equivalent(std::filesystem::current_path(), xdg / "wortfix"));
+}
+
+}  // namespace
+}  // namespace wortfix

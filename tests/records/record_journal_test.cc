@@ -1,0 +1,131 @@
+// An overwrite of a record that crosses a page of the file goes through the
+// journal, so that a process killed in the middle of it leaves a write that
+// the next open completes, never a record half old and half new.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include "records/record_file.hh"
+#include "records/write_calls.hh"
+#include "tests/support/temporary_directory.hh"
+
+namespace wortfix {
+namespace {
+
+constexpr std::size_t Length = 100;
+constexpr RecordNumber Records = 130;
+// Bytes 12200-12299: across the page border at 12288.
+constexpr RecordNumber Crossing = 123;
+
+std::string Record(char fill) { return std::string(Length, fill); }
+
+// The injected pwrite: the write of `cut_size` bytes stops after half of
+// them and the process dies, as a kill between two pages of a write leaves it.
+std::size_t cut_size = 0;
+ssize_t DieHalfway(int fd, const void* data, std::size_t size, off_t offset)
+{
+    if (size != cut_size) return ::pwrite(fd, data, size, offset);
+    if (::pwrite(fd, data, size / 2, offset) < 0) ::_exit(2);
+    ::_exit(9);
+}
+
+class RecordJournalTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string bytes;
+        for (RecordNumber n = 1; n <= Records; ++n) bytes += Record(static_cast<char>('a' + n % 26));
+        WriteBytes(path, bytes);
+        original = bytes;
+    }
+
+    // Writes record Crossing as all 'Z' in a child that dies halfway through
+    // the write of `size` bytes.
+    void WriteAndDieHalfway(std::size_t size)
+    {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            cut_size = size;
+            RecordLayerWriteCalls().pwrite = DieHalfway;
+            RecordFile file;
+            file.Open(path, Length, RecordFile::Access::ReadWrite, "WORTFIXJ.DBS", "Test");
+            file.Write(Crossing, Record('Z'));
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 9) << "the child died in the cut write";
+    }
+
+    std::string RecordAt(const std::string& bytes, RecordNumber n)
+    {
+        return bytes.substr(static_cast<std::size_t>(n - 1) * Length, Length);
+    }
+
+    void ExpectOnlyCrossingIs(const std::string& expected)
+    {
+        const std::string bytes = ReadBytes(path);
+        ASSERT_EQ(bytes.size(), original.size());
+        EXPECT_EQ(RecordAt(bytes, Crossing), expected);
+        std::string others = bytes;
+        others.replace(static_cast<std::size_t>(Crossing - 1) * Length, Length, RecordAt(original, Crossing));
+        EXPECT_EQ(others, original) << "no other byte changes";
+        EXPECT_FALSE(std::filesystem::exists(JournalPath(path)));
+    }
+
+    TemporaryDirectory directory;
+    std::filesystem::path path = directory / "WORTFIXJ.DBS";
+    std::string original;
+};
+
+TEST_F(RecordJournalTest, AWriteCutInTheRecordIsCompletedByTheNextOpen)
+{
+    WriteAndDieHalfway(Length);
+    ASSERT_NE(RecordAt(ReadBytes(path), Crossing), Record('Z')) << "the cut left the record torn on disk";
+    ASSERT_TRUE(std::filesystem::exists(JournalPath(path)));
+
+    RecordFile file;
+    file.Open(path, Length, RecordFile::Access::ReadWrite, "WORTFIXJ.DBS", "Test");
+    EXPECT_EQ(file.Read(Crossing), Record('Z'));
+    ExpectOnlyCrossingIs(Record('Z'));
+}
+
+TEST_F(RecordJournalTest, AWriteCutInTheJournalLeavesTheOldRecord)
+{
+    WriteAndDieHalfway(sizeof(std::uint64_t) * 5 + Length + sizeof(std::uint64_t));
+    RecordFile file;
+    file.Open(path, Length, RecordFile::Access::ReadWrite, "WORTFIXJ.DBS", "Test");
+    ExpectOnlyCrossingIs(RecordAt(original, Crossing));
+}
+
+TEST_F(RecordJournalTest, AJournalOfAFileSinceReplacedIsDropped)
+{
+    WriteAndDieHalfway(Length);
+    // A rebuild renames a new file over the one the journal belongs to.
+    const std::filesystem::path rebuilt = directory / "rebuilt";
+    WriteBytes(rebuilt, original);
+    std::filesystem::rename(rebuilt, path);
+
+    RecordFile file;
+    file.Open(path, Length, RecordFile::Access::ReadWrite, "WORTFIXJ.DBS", "Test");
+    ExpectOnlyCrossingIs(RecordAt(original, Crossing));
+}
+
+TEST_F(RecordJournalTest, AnUpdateCompletesAPendingJournalBeforeItReads)
+{
+    RecordFile file;
+    file.Open(path, Length, RecordFile::Access::ReadWrite, "WORTFIXJ.DBS", "Test");
+    WriteAndDieHalfway(Length);  // another program, while this one has the file open
+    std::string seen;
+    file.Update([&](LockedRecords& records) { seen = records.Read(Crossing); }, "Test");
+    EXPECT_EQ(seen, Record('Z'));
+    ExpectOnlyCrossingIs(Record('Z'));
+}
+
+}  // namespace
+}  // namespace wortfix

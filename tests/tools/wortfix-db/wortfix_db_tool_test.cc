@@ -1,0 +1,152 @@
+// The wortfix-db binary as a user runs it: arguments, exit status, output.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+
+#include "records/info_file.hh"
+#include "records/letter_rules.hh"
+#include "tests/support/temporary_directory.hh"
+
+namespace wortfix {
+namespace {
+
+struct Result {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+struct WortfixDbTool : ::testing::Test {
+    TemporaryDirectory directory;
+
+    // stdout_to: where the standard output goes instead of being captured.
+    Result Run(const std::string& arguments, const std::string& stdout_to = {})
+    {
+        const auto out = directory / "stdout";
+        const auto err = directory / "stderr";
+        const std::string command = std::string("'") + WORTFIX_DB_BINARY + "' " + arguments + " >'" +
+                                    (stdout_to.empty() ? out.string() : stdout_to) + "' 2>'" + err.string() + "'";
+        std::filesystem::remove(out);
+        const int status = std::system(command.c_str());
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadBytes(out), ReadBytes(err)};
+    }
+    std::string Path(const std::string& name)
+    {
+        std::string quoted(1, '\'');
+        quoted += (directory / name).string();
+        quoted += '\'';
+        return quoted;
+    }
+};
+
+TEST_F(WortfixDbTool, AnswersHelpAndWrongUsage)
+{
+    const Result help = Run("--help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("build"), std::string::npos);
+    EXPECT_EQ(Run("build --help").status, 0);
+    EXPECT_EQ(Run("").status, 2);
+    EXPECT_EQ(Run("zaubern").status, 2);
+    EXPECT_EQ(Run("build nur-eins").status, 2);
+    EXPECT_EQ(Run("dump " + Path("d") + " AB").status, 2) << "a letter is one character";
+    const Result missing = Run("dump " + Path("fehlt"));
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.err.find("kein Verzeichnis"), std::string::npos) << missing.err;
+}
+
+TEST_F(WortfixDbTool, AUsageMistakeIsOneLineWithTheWayToTheHelp)
+{
+    const struct {
+        const char* arguments;
+        const char* expected;
+    } cases[] = {
+        {"", "wortfix-db: kein Befehl angegeben (Hilfe: wortfix-db --help)\n"},
+        {"zaubern", "wortfix-db: unbekannter Befehl zaubern (Hilfe: wortfix-db --help)\n"},
+        {"build nur-eins", "wortfix-db: build erwartet QUELLE.tsv und VERZEICHNIS (Hilfe: wortfix-db build --help)\n"},
+    };
+    for (const auto& c : cases) {
+        const Result result = Run(c.arguments);
+        EXPECT_EQ(result.status, 2) << c.arguments;
+        EXPECT_EQ(result.err, c.expected);
+        EXPECT_EQ(result.out, "");
+    }
+    const Result version = Run("--version");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out.rfind("wortfix-db ", 0), 0u) << version.out;
+}
+
+TEST_F(WortfixDbTool, AFullDiskUnderTheOutputIsReportedAsSuch)
+{
+    WriteBytes(directory / "quelle.tsv", "Haus\tGebäude\nZebra\tTier\n");
+    ASSERT_EQ(Run("build " + Path("quelle.tsv") + " " + Path("daten")).status, 0);
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    const Result dump = Run("dump " + Path("daten"), "/dev/full");
+    EXPECT_EQ(dump.status, 1);
+    EXPECT_EQ(dump.err, "wortfix-db: Fehler beim Schreiben in die Standardausgabe: kein Platz mehr auf dem "
+                        "Datenträger (Fehler 28). Bitte auf dem Datenträger Platz schaffen und es erneut versuchen.\n");
+}
+
+TEST_F(WortfixDbTool, BuildsChecksAndFindsDamage)
+{
+    WriteBytes(directory / "quelle.tsv", "Haus\tGebäude\nZebra\tTier\n");
+    const Result build = Run("build --time " + Path("quelle.tsv") + " " + Path("daten"));
+    ASSERT_EQ(build.status, 0) << build.err;
+    EXPECT_NE(build.out.find("2 Einträge"), std::string::npos) << build.out;
+    EXPECT_NE(build.out.find(" ms"), std::string::npos) << build.out;
+    EXPECT_EQ(Run("check " + Path("daten")).status, 0);
+
+    const Result bench = Run("bench " + Path("daten"));
+    EXPECT_EQ(bench.status, 0);
+    EXPECT_NE(bench.out.find("2602 Sätze aus 26 Datenbanken"), std::string::npos) << bench.out;
+
+    const Result dump = Run("dump " + Path("daten") + " z");
+    EXPECT_EQ(dump.out, "Z\t101\tmaster\tZebra\tTier\t\t\n");
+
+    const auto h = directory / "daten" / "WORTFIXH.DBS";
+    WriteBytes(h, ReadBytes(h) + "Rest");
+    const Result check = Run("check " + Path("daten"));
+    EXPECT_EQ(check.status, 1);
+    EXPECT_NE(check.out.find("WORTFIXH.DBS: Länge 10104"), std::string::npos) << check.out;
+}
+
+TEST_F(WortfixDbTool, AnOutputThatCannotBeWrittenIsNoSuccess)
+{
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no full device";
+    WriteBytes(directory / "quelle.tsv", "Haus\tGebäude\nZebra\tTier\n");
+    ASSERT_EQ(Run("build " + Path("quelle.tsv") + " " + Path("daten")).status, 0);
+    for (const char* command : {"dump --source ", "dump ", "check "}) {
+        const Result result = Run(command + Path("daten"), "/dev/full");
+        EXPECT_EQ(result.status, 1) << command;
+        EXPECT_NE(result.err.find("Standardausgabe"), std::string::npos) << command << result.err;
+    }
+}
+
+TEST_F(WortfixDbTool, AnInvalidSourceIsReportedByLineAndNothingIsWritten)
+{
+    WriteBytes(directory / "quelle.tsv", "Haus\tGebäude\nÄßel\tFehler\nDies ist viel zu lang\tx\n");
+    const Result build = Run("build " + Path("quelle.tsv") + " " + Path("daten"));
+    EXPECT_EQ(build.status, 1);
+    EXPECT_NE(build.err.find("quelle.tsv:2: "), std::string::npos) << build.err;
+    EXPECT_NE(build.err.find("quelle.tsv:3: "), std::string::npos) << build.err;
+    EXPECT_FALSE(std::filesystem::exists(directory / "daten" / "WORTFIXH.DBS"));
+    EXPECT_EQ(Run("build " + Path("fehlt.tsv") + " " + Path("daten")).status, 1);
+}
+
+TEST_F(WortfixDbTool, WritesTheInformationFile)
+{
+    WriteBytes(directory / "info.txt", "Erste Zeile\n\nDritte Zeile\n");
+    ASSERT_EQ(Run("info " + Path("info.txt") + " " + Path("daten")).status, 0);
+    EXPECT_EQ(std::filesystem::file_size(directory / "daten" / InfoFileName), 3 * InfoLineLength);
+    const auto lines = LoadInfoLines(directory / "daten");
+    EXPECT_EQ(lines[3], "Dritte Zeile" + std::string(46, ' '));
+
+    WriteBytes(directory / "info.txt", "gut\n" + std::string(59, 'x') + "\n");
+    const Result refused = Run("info " + Path("info.txt") + " " + Path("daten"));
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("info.txt:2: "), std::string::npos) << refused.err;
+    EXPECT_EQ(std::filesystem::file_size(directory / "daten" / InfoFileName), 3 * InfoLineLength) << "unchanged";
+}
+
+}  // namespace
+}  // namespace wortfix
