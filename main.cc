@@ -9,22 +9,22 @@
 #include <iostream>
 #include <string>
 
-#include "records/data_directory.hh"
-#include "records/database_files.hh"
-#include "dictionary/full_text_search.hh"
-#include "records/search_session.hh"
-#include "dictionary/term_entry.hh"
 #include "base/file_error.hh"
 #include "base/settings.hh"
+#include "dictionary/full_text_search.hh"
+#include "dictionary/term_entry.hh"
 #include "maintenance/add_terms.hh"
 #include "maintenance/correction.hh"
 #include "maintenance/demo_browser.hh"
 #include "maintenance/export_private.hh"
 #include "maintenance/info_menu.hh"
+#include "records/data_directory.hh"
+#include "records/database_files.hh"
+#include "records/search_session.hh"
 #include "screen/platform/alsa_speaker.hh"
-#include "screen/platform/terminfo_terminal.hh"
 #include "screen/platform/locale_check.hh"
 #include "screen/platform/terminal_restore.hh"
+#include "screen/platform/terminfo_terminal.hh"
 #include "shell/feature.hh"
 #include "shell/main_menu.hh"
 #include "shell/program.hh"
@@ -84,17 +84,15 @@ Feature RunFeature(Feature feature, Program& program)
 
 int Run(const std::string& arguments)
 {
-    // The export goes to the directory the user started the program from.
-    std::error_code no_start_directory;
-    const std::filesystem::path start_directory = std::filesystem::current_path(no_start_directory);
     SettingsReader settings;
     ConsoleSettings console_settings;
     console_settings.animations = settings.Switch("WORTFIX_ANIMATION", true);
     const SpeakerSettings speaker_settings = SpeakerSettingsFromEnvironment(settings);
     const TerminalSettings terminal_settings = TerminalSettingsFromEnvironment(settings);
     const std::chrono::milliseconds demo_pause = DemoPauseSetting(settings);
+    const std::filesystem::path export_directory = ExportDirectorySetting(settings);
     for (const std::string& warning : settings.Warnings()) std::cerr << "WORTFIX: Warnung: " << warning << "\n";
-    EnterDataDirectory();
+    const std::filesystem::path data_directory = PrepareDataDirectory(settings);
     std::unique_ptr<Speaker> speaker = MakeSpeaker(speaker_settings);
 
     InstallTerminalRestore();
@@ -105,9 +103,9 @@ int Run(const std::string& arguments)
     Mouse mouse(input);
     ShellState shell;
     shell.Arguments = arguments;
-    shell.StartDirectory = start_directory;
+    shell.ExportDirectory = export_directory;
     shell.DemoPause = demo_pause;
-    DatabaseFiles files;
+    DatabaseFiles files(data_directory);
     SearchSession search;
     Program program{console, windows, input, mouse, shell, files, search};
 

@@ -42,7 +42,7 @@ constexpr PlaceName Places[] = {
     {"OpenExport", "beim Öffnen der Exportdatei", nullptr},
     {"LoadInfoLines", "beim Lesen der Informationstexte", nullptr},
     {"WriteFileAtomically", "beim Schreiben", nullptr},
-    {"EnterDataDirectory", "beim Einrichten des Datenverzeichnisses", nullptr},
+    {"PrepareDataDirectory", "beim Einrichten des Datenverzeichnisses", nullptr},
     {"BuildDatabases", "beim Bauen der Datenbanken", nullptr},
     {"ReadWholeFile", "beim Lesen", nullptr},
     {"Info", "beim Schreiben der Informationsdatei", nullptr},

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "base/codepage.hh"
-#include "records/database_files.hh"
 #include "dictionary/search_screen.hh"
+#include "records/database_files.hh"
 #include "screen/layout.hh"
 #include "shell/key_input.hh"
 #include "shell/title_line.hh"

@@ -4,10 +4,10 @@
 #include <chrono>
 #include <string>
 
+#include "dictionary/search_screen.hh"
 #include "records/database_files.hh"
 #include "records/full_text_scan.hh"
 #include "records/letter_rules.hh"
-#include "dictionary/search_screen.hh"
 #include "records/search_session.hh"
 #include "screen/layout.hh"
 #include "shell/key_input.hh"

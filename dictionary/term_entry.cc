@@ -1,8 +1,8 @@
 #include "dictionary/term_entry.hh"
 
-#include "records/database_files.hh"
 #include "dictionary/search_screen.hh"
 #include "dictionary/term_lookup.hh"
+#include "records/database_files.hh"
 #include "screen/layout.hh"
 #include "shell/field_editor.hh"
 #include "shell/key_input.hh"

@@ -2,9 +2,9 @@
 
 #include <optional>
 
-#include "records/database_files.hh"
 #include "dictionary/entry_browser.hh"
 #include "dictionary/search_screen.hh"
+#include "records/database_files.hh"
 #include "records/term_query.hh"
 #include "screen/layout.hh"
 #include "shell/key_input.hh"

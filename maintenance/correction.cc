@@ -4,9 +4,9 @@
 #include <string>
 
 #include "base/codepage.hh"
+#include "dictionary/search_screen.hh"
 #include "records/database_files.hh"
 #include "records/entry_record.hh"
-#include "dictionary/search_screen.hh"
 #include "screen/layout.hh"
 #include "shell/field_editor.hh"
 #include "shell/key_input.hh"

@@ -3,8 +3,8 @@
 #include <cstdlib>
 
 #include "base/codepage.hh"
-#include "records/database_files.hh"
 #include "dictionary/full_text_search.hh"
+#include "records/database_files.hh"
 #include "records/letter_rules.hh"
 #include "records/private_library.hh"
 #include "screen/layout.hh"
@@ -86,7 +86,7 @@ public:
 
         ShowMessage(program_, CopyingMessage);
         ShowNotice(CopyingNotice, colours_.alertFg);
-        Copy(ExportDirectoryFromEnvironment(program_.shell));
+        Copy(program_.shell.ExportDirectory);
         Chime(program_);
         ShowMessage(program_, AnyKeyMessage);
         ShowNotice(CopyFinishedNotice, colours_.panelFg);
@@ -156,10 +156,10 @@ std::filesystem::path ExportDirectory(std::string_view setting, const std::files
     return start_directory / std::filesystem::path(setting);  // an absolute setting stands for itself
 }
 
-std::filesystem::path ExportDirectoryFromEnvironment(const ShellState& shell)
+std::filesystem::path ExportDirectorySetting(SettingsReader& settings)
 {
-    const char* setting = std::getenv("WORTFIX_EXPORT_DIR");
-    return ExportDirectory(setting == nullptr ? "" : setting, shell.StartDirectory);
+    std::error_code no_current_directory;  // then the export names a relative path and fails there
+    return ExportDirectory(settings.Text("WORTFIX_EXPORT_DIR", ""), std::filesystem::current_path(no_current_directory));
 }
 
 Feature ExportPrivate(Program& program) { return PrivateExport(program).Run(); }

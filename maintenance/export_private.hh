@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string_view>
 
+#include "base/settings.hh"
 #include "shell/feature.hh"
 #include "shell/program.hh"
 
@@ -14,8 +15,9 @@ namespace wortfix {
 // taken from the start directory), else the start directory itself.
 std::filesystem::path ExportDirectory(std::string_view setting, const std::filesystem::path& start_directory);
 
-// The export directory from WORTFIX_EXPORT_DIR and the start directory.
-std::filesystem::path ExportDirectoryFromEnvironment(const ShellState& shell);
+// The export directory from WORTFIX_EXPORT_DIR and the current directory,
+// read once at start.
+std::filesystem::path ExportDirectorySetting(SettingsReader& settings);
 
 // Leaves its window open for the main menu. A missing or unwritable export
 // directory is a FileError naming the export file.

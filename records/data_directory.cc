@@ -1,17 +1,17 @@
 #include "records/data_directory.hh"
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <vector>
 
-#include "records/atomic_file.hh"
 #include "base/error_text.hh"
 #include "base/file_error.hh"
+#include "records/atomic_file.hh"
 #include "records/letter_rules.hh"
 
 #ifndef WORTFIX_INSTALLED_DATA_DIR
@@ -21,17 +21,11 @@
 namespace wortfix {
 namespace {
 
-constexpr const char* Place = "EnterDataDirectory";
+constexpr const char* Place = "PrepareDataDirectory";
 
-std::string Environment(const char* name)
+std::string HomeOfUser(SettingsReader& settings)
 {
-    const char* value = std::getenv(name);
-    return value == nullptr ? std::string() : std::string(value);
-}
-
-std::string HomeOfUser()
-{
-    std::string home = Environment("HOME");
+    std::string home = settings.Text("HOME", "");
     if (!home.empty()) return home;
     std::vector<char> buffer(16384);
     passwd entry{};
@@ -111,12 +105,12 @@ void FillDataDirectory(const std::filesystem::path& to, const std::filesystem::p
     if (const int failure = SyncDirectory(to)) throw FileError(failure, to.string(), Place);
 }
 
-DataDirectoryInputs DataDirectoryInputsFromEnvironment()
+DataDirectoryInputs DataDirectoryInputsFrom(SettingsReader& settings)
 {
     DataDirectoryInputs inputs;
-    inputs.wortfix_data = Environment("WORTFIX_DATA");
-    inputs.xdg_data_home = Environment("XDG_DATA_HOME");
-    inputs.home = HomeOfUser();
+    inputs.wortfix_data = settings.Text("WORTFIX_DATA", "");
+    inputs.xdg_data_home = settings.Text("XDG_DATA_HOME", "");
+    inputs.home = HomeOfUser(settings);
     std::error_code error;
     inputs.current = std::filesystem::current_path(error);
     if (error) throw FileError(error.value(), ".", Place);
@@ -124,9 +118,10 @@ DataDirectoryInputs DataDirectoryInputsFromEnvironment()
     return inputs;
 }
 
-std::filesystem::path EnterDataDirectory()
+std::filesystem::path PrepareDataDirectory(SettingsReader& settings)
 {
-    const DataDirectoryChoice choice = ChooseDataDirectory(DataDirectoryInputsFromEnvironment());
+    const DataDirectoryInputs inputs = DataDirectoryInputsFrom(settings);
+    const DataDirectoryChoice choice = ChooseDataDirectory(inputs);
     std::error_code error;
     const std::string name = choice.directory.string();
     if (choice.per_user) {
@@ -141,8 +136,12 @@ std::filesystem::path EnterDataDirectory()
             throw Unusable(failure.ErrorNumber(), name, "lässt sich nicht mit den installierten Daten füllen");
         }
     }
-    if (::chdir(choice.directory.c_str()) != 0) throw Unusable(errno, name, "lässt sich nicht öffnen");
-    return choice.directory;
+    const int fd = ::open(choice.directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) throw Unusable(errno, name, "lässt sich nicht öffnen");
+    ::close(fd);
+    // Relative to the start directory once, so that no later open depends on
+    // the working directory.
+    return inputs.current / choice.directory;
 }
 
 }  // namespace wortfix

@@ -1,9 +1,12 @@
-// Where the data lives: the choice of the data directory, its first filling
-// from the installed data, and entering it as the working directory.
+// Where the data lives: the choice of the data directory and its first
+// filling from the installed data. The directory is a value every file is
+// opened below; the process's working directory is never changed.
 #pragma once
 
 #include <filesystem>
 #include <string>
+
+#include "base/settings.hh"
 
 namespace wortfix {
 
@@ -30,9 +33,9 @@ struct DataDirectoryChoice {
 // $HOME/.local/share/wortfix; without any home the current directory.
 DataDirectoryChoice ChooseDataDirectory(const DataDirectoryInputs& inputs);
 
-// The inputs as they are now: the environment, the user's home and the
-// current directory. Throws FileError when the current directory is gone.
-DataDirectoryInputs DataDirectoryInputsFromEnvironment();
+// The inputs as they are now: the settings, the user's home and the current
+// directory. Throws FileError when the current directory is gone.
+DataDirectoryInputs DataDirectoryInputsFrom(SettingsReader& settings);
 
 // True when directory holds any of WORTFIXA.DBS ... WORTFIXZ.DBS.
 bool HoldsDatabaseFiles(const std::filesystem::path& directory);
@@ -53,9 +56,10 @@ std::filesystem::path InstalledDataDirectory(const std::filesystem::path& execut
 // missing from copies nothing.
 void FillDataDirectory(const std::filesystem::path& to, const std::filesystem::path& from);
 
-// Chooses the data directory from the environment, prepares it and makes it
-// the working directory. Throws FileError when that fails, with a report
-// that names the directory and suggests WORTFIX_DATA.
-std::filesystem::path EnterDataDirectory();
+// Chooses the data directory from the settings, creates and fills it where
+// it is the per-user one, and checks that it can be opened. Returns it as an
+// absolute path. Throws FileError when that fails, with a report that names
+// the directory and suggests WORTFIX_DATA.
+std::filesystem::path PrepareDataDirectory(SettingsReader& settings);
 
 }  // namespace wortfix

@@ -53,6 +53,7 @@ enum class CorrectionResult { Stored, Changed, Refused };
 struct DatabaseFiles {
     // directory holds the databases; empty means the current directory.
     explicit DatabaseFiles(std::filesystem::path directory = {});
+    const std::filesystem::path& Directory() const { return directory_; }
 
     // Opens the database of letter, creating it empty when it is missing.
     // Refuses (returns false, opens nothing) a letter outside A-Z.

@@ -42,7 +42,7 @@ struct FieldTable {
 
 struct ShellState {
     std::string Arguments;  // the command line after the program name, joined by blanks
-    std::filesystem::path StartDirectory;  // the working directory before the data directory was entered
+    std::filesystem::path ExportDirectory;  // where the export writes; absolute (WORTFIX_EXPORT_DIR)
     std::chrono::milliseconds DemoPause{150};  // after each step of the demonstration (WORTFIX_DEMO_PAUSE)
     DisplayMode Display;    // AdapterName, ColourMode, RestartFlag and the colour scheme
     std::string VersionText = "3.1";

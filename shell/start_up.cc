@@ -1,5 +1,6 @@
 #include "shell/start_up.hh"
 
+#include "records/database_files.hh"
 #include "records/info_file.hh"
 #include "shell/splash.hh"
 #include "shell/title_line.hh"
@@ -26,7 +27,7 @@ Feature Restart(Program& program)
     program.console.Flush();  // the box is meant to be seen while the desktop is built
     DrawTitleLine(program);
     ShowNotice(program);
-    shell.InfoLines = LoadInfoLines();
+    shell.InfoLines = LoadInfoLines(program.files.Directory());
     return Feature::MainMenu;
 }
 

@@ -3,7 +3,8 @@
 #include <langinfo.h>
 
 #include <clocale>
-#include <cstdlib>
+
+#include "base/settings.hh"
 
 namespace wortfix {
 namespace {
@@ -17,10 +18,10 @@ std::string missing_locale;
 std::string CharacterLocaleName()
 {
     for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-        const char* value = std::getenv(variable);
-        if (value == nullptr || *value == '\0') continue;
+        const std::string value = SettingsReader().Text(variable, "");
+        if (value.empty()) continue;
         std::string name;
-        for (const char* p = value; *p != '\0'; ++p) name += *p >= 0x20 && *p < 0x7F ? *p : '?';
+        for (const char c : value) name += c >= 0x20 && c < 0x7F ? c : '?';
         return name;
     }
     return "?";

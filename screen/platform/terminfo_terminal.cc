@@ -160,6 +160,8 @@ TerminalSettings TerminalSettingsFromEnvironment(SettingsReader& settings)
     const std::string colours = settings.Choice("WORTFIX_COLOURS", "", {"vga", "terminal"});
     if (colours == "vga") result.colours = ColourSetting::Vga;
     if (colours == "terminal") result.colours = ColourSetting::Terminal;
+    result.type = settings.Text("TERM", "");
+    result.colorterm = settings.Text("COLORTERM", "");
     return result;
 }
 
@@ -183,13 +185,12 @@ TerminfoTerminal::TerminfoTerminal(TerminalSettings settings) : settings_(settin
                                        "). WORTFIX zeichnet einen Bildschirm: bitte ohne Umleitung der Ausgabe "
                                        "in einem Terminal starten.");
     if (!IsUtf8Codeset(nl_langinfo(CODESET))) throw std::runtime_error(LocaleMessage());
-    const char* type = std::getenv("TERM");
-    if (type == nullptr || *type == '\0')
+    if (settings_.type.empty())
         throw FileError::Described(EINVAL, "TERM", Place,
                                    "Die Umgebungsvariable TERM ist nicht gesetzt (Fehler " + std::to_string(EINVAL) +
                                        "), so ist der Terminaltyp unbekannt. Bitte den Typ des Terminals angeben, " +
                                        Remedy + ".");
-    type_ = type;
+    type_ = settings_.type;
     const DescriptionLoad load = LoadTerminalDescription(type_);
     if (load != DescriptionLoad::Loaded)
         throw FileError::Described(
@@ -207,8 +208,7 @@ TerminfoTerminal::TerminfoTerminal(TerminalSettings settings) : settings_(settin
 
     ColourInputs colour_inputs;
     colour_inputs.setting = settings_.colours;
-    const char* colorterm = std::getenv("COLORTERM");
-    colour_inputs.colorterm = colorterm != nullptr ? colorterm : "";
+    colour_inputs.colorterm = settings_.colorterm;
     const bool has_colour = !TerminalString("setaf").empty() && !TerminalString("setab").empty();
     colour_inputs.terminfo_colours = has_colour ? TerminalNumber("colors") : 0;
     colour_inputs.terminfo_direct = TerminalFlag("RGB");

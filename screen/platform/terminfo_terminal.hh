@@ -24,9 +24,12 @@ struct TerminalSettings {
     // counts as the Esc key.
     std::chrono::milliseconds escape_delay{40};
     ColourSetting colours = ColourSetting::Automatic;
+    std::string type;       // TERM
+    std::string colorterm;  // COLORTERM, as direct-colour terminals announce themselves
 };
 
-// WORTFIX_ESCDELAY (milliseconds, 0-10000) and WORTFIX_COLOURS (vga or terminal).
+// WORTFIX_ESCDELAY (milliseconds, 0-10000), WORTFIX_COLOURS (vga or
+// terminal), TERM and COLORTERM.
 TerminalSettings TerminalSettingsFromEnvironment(SettingsReader& settings);
 
 class TerminfoTerminal : public Terminal {

@@ -59,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(FileErrorReport, NamesNoFunctionOfTheProgram)
 {
     for (const char* place : {"ReadRecord", "WriteRecord", "AppendRecord", "RecordCount", "OpenDatabase", "OpenExport",
-                              "LoadInfoLines", "WriteFileAtomically", "EnterDataDirectory", "BuildDatabases",
+                              "LoadInfoLines", "WriteFileAtomically", "PrepareDataDirectory", "BuildDatabases",
                               "ReadWholeFile", "Info", "main", "TerminfoTerminal", "ReadEvent"}) {
         const std::string report = FileError(EIO, "X", place).Report();
         for (const std::string& word : {" " + std::string(place) + " ", " " + std::string(place) + ":"})

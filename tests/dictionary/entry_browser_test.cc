@@ -1,8 +1,8 @@
 #include "dictionary/entry_browser.hh"
 
 #include "dictionary/search_screen.hh"
-#include "tests/support/search_fixture.hh"
 #include "tests/support/screen_dump.hh"
+#include "tests/support/search_fixture.hh"
 
 namespace wortfix {
 namespace {

@@ -20,11 +20,11 @@
 #include <string>
 #include <vector>
 
+#include "dictionary/full_text_search.hh"
+#include "dictionary/search_screen.hh"
 #include "records/database_files.hh"
 #include "records/full_text_scan.hh"
-#include "dictionary/full_text_search.hh"
 #include "records/letter_rules.hh"
-#include "dictionary/search_screen.hh"
 #include "records/search_session.hh"
 #include "tests/support/headless_terminal.hh"
 #include "tests/support/recording_speaker.hh"

@@ -2,8 +2,8 @@
 
 #include "dictionary/search_screen.hh"
 #include "shell/title_line.hh"
-#include "tests/support/search_fixture.hh"
 #include "tests/support/screen_dump.hh"
+#include "tests/support/search_fixture.hh"
 
 namespace wortfix {
 namespace {

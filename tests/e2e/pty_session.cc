@@ -1,5 +1,4 @@
 #include "tests/e2e/pty_session.hh"
-#include "base/codepage.hh"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -18,6 +17,8 @@
 #include <system_error>
 
 #include <vterm.h>
+
+#include "base/codepage.hh"
 
 namespace wortfix::e2e {
 namespace {

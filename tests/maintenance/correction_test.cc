@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "records/database_files.hh"
 #include "dictionary/entry_browser.hh"
 #include "dictionary/search_screen.hh"
-#include "tests/support/temporary_directory.hh"
+#include "records/database_files.hh"
 #include "tests/support/screen_dump.hh"
 #include "tests/support/shell_fixture.hh"
+#include "tests/support/temporary_directory.hh"
 
 namespace wortfix {
 namespace {

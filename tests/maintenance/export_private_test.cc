@@ -5,6 +5,7 @@
 #include "base/file_error.hh"
 #include "records/database_files.hh"
 #include "tests/support/maintenance_fixture.hh"
+#include "tests/support/settings_fixture.hh"
 
 namespace wortfix {
 namespace {
@@ -18,19 +19,12 @@ struct ExportPrivateTest : MaintenanceFixture {
     void SetUp() override
     {
         MaintenanceFixture::SetUp();
-        ::unsetenv("WORTFIX_EXPORT_DIR");
         std::filesystem::create_directory(directory / "start");
-        shell.StartDirectory = directory / "start";
+        shell.ExportDirectory = directory / "start";
         WriteBytes(Database('A'), database_a);
         WriteBytes(Database('B'), database_b);
         WriteBytes(Database('C'), database_c);
     }
-    void TearDown() override
-    {
-        ::unsetenv("WORTFIX_EXPORT_DIR");
-        MaintenanceFixture::TearDown();
-    }
-
     std::filesystem::path ExportFile(char letter) const
     {
         return directory / "start" / (std::string("PRIVAT-") + letter + ".DB0");
@@ -109,7 +103,7 @@ TEST_F(ExportPrivateTest, WithoutPrivateEntriesOffersNoCopy)
 
 TEST_F(ExportPrivateTest, AMissingExportDirectoryIsAFileErrorNamingTheFile)
 {
-    shell.StartDirectory = directory / "gone";
+    shell.ExportDirectory = directory / "gone";
     Script({Key(Keys::F(1)), Key(OrdinaryKey(' '))});
     try {
         ExportPrivate(program);
@@ -123,7 +117,12 @@ TEST_F(ExportPrivateTest, AMissingExportDirectoryIsAFileErrorNamingTheFile)
 TEST_F(ExportPrivateTest, TheSettingNamesTheDirectoryRelativeToTheStart)
 {
     std::filesystem::create_directory(directory / "start" / "stick");
-    ::setenv("WORTFIX_EXPORT_DIR", "stick", 1);
+    {
+        WorkingDirectoryGuard started_elsewhere;
+        std::filesystem::current_path(directory / "start");
+        SettingsReader settings = SettingsOf({{"WORTFIX_EXPORT_DIR", "stick"}});
+        shell.ExportDirectory = ExportDirectorySetting(settings);
+    }
     Script({Key(Keys::F(1)), Key(OrdinaryKey(' '))});
     ExportPrivate(program);
     EXPECT_EQ(ReadBytes(directory / "start" / "stick" / "PRIVAT-B.DB0"), database_b);

@@ -1,9 +1,9 @@
 #include "records/data_directory.hh"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include "base/file_error.hh"
+#include "tests/support/settings_fixture.hh"
 #include "tests/support/temporary_directory.hh"
 
 namespace wortfix {
@@ -78,37 +78,19 @@ TEST(DataDirectory, FillingCopiesWhatIsMissingAndNeverReplaces)
     EXPECT_EQ(ReadBytes(user / "WORTFIXB.DBS"), "installiert B");
 }
 
-// Restores the environment variable and the working directory a test changes.
-class EnvironmentGuard {
-public:
-    explicit EnvironmentGuard(const char* name) : name_(name), current_(std::filesystem::current_path())
-    {
-        if (const char* value = std::getenv(name)) saved_ = value, had_ = true;
-    }
-    ~EnvironmentGuard()
-    {
-        if (had_) ::setenv(name_, saved_.c_str(), 1);
-        else ::unsetenv(name_);
-        std::filesystem::current_path(current_);
-    }
-
-private:
-    const char* name_;
-    std::filesystem::path current_;
-    std::string saved_;
-    bool had_ = false;
-};
-
-TEST(DataDirectory, EnteringMakesTheChosenDirectoryTheWorkingDirectory)
+TEST(DataDirectory, PreparingGivesTheChosenDirectoryAndLeavesTheWorkingDirectory)
 {
-    TemporaryDirectory data;
-    EnvironmentGuard guard("WORTFIX_DATA");
-    ::setenv("WORTFIX_DATA", data.path().c_str(), 1);
-    EXPECT_EQ(EnterDataDirectory(), data.path());
-    EXPECT_TRUE(std::filesystem::equivalent(std::filesystem::current_path(), data.path()));
-
-    ::setenv("WORTFIX_DATA", (data / "fehlt").c_str(), 1);
-    EXPECT_THROW(EnterDataDirectory(), FileError);
+    TemporaryDirectory start;
+    std::filesystem::create_directory(start / "daten");
+    WorkingDirectoryGuard guard;
+    std::filesystem::current_path(start.path());
+    for (const std::string& setting : {(start / "daten").string(), std::string("daten")}) {
+        SettingsReader settings = SettingsOf({{"WORTFIX_DATA", setting}});
+        EXPECT_EQ(PrepareDataDirectory(settings), start / "daten") << setting;
+        EXPECT_EQ(std::filesystem::current_path(), start.path()) << setting;
+    }
+    SettingsReader missing = SettingsOf({{"WORTFIX_DATA", (start / "fehlt").string()}});
+    EXPECT_THROW(PrepareDataDirectory(missing), FileError);
 }
 
 TEST(DataDirectory, AnInstallWithThePrefixDotLocalNeverTouchesTheUsersEntries)
@@ -129,19 +111,15 @@ TEST(DataDirectory, AnInstallWithThePrefixDotLocalNeverTouchesTheUsersEntries)
 
 TEST(DataDirectory, AnUnwritableHomeIsReportedWithTheDirectoryAndTheWayOut)
 {
-    EnvironmentGuard data_guard("WORTFIX_DATA");
-    EnvironmentGuard xdg_guard("XDG_DATA_HOME");
-    EnvironmentGuard home_guard("HOME");
+    WorkingDirectoryGuard guard;
     TemporaryDirectory elsewhere;
     // A home that is a file: nothing can be created below it, not even by root.
     const auto home = elsewhere / "home";
     WriteBytes(home, "");
-    ::unsetenv("WORTFIX_DATA");
-    ::unsetenv("XDG_DATA_HOME");
-    ::setenv("HOME", home.c_str(), 1);
     std::filesystem::current_path(elsewhere.path());
+    SettingsReader settings = SettingsOf({{"HOME", home.string()}});
     try {
-        EnterDataDirectory();
+        PrepareDataDirectory(settings);
         ADD_FAILURE() << "no report";
     } catch (const FileError& error) {
         const std::string report = error.Report();
@@ -150,7 +128,7 @@ TEST(DataDirectory, AnUnwritableHomeIsReportedWithTheDirectoryAndTheWayOut)
                   std::string::npos)
             << report;
         EXPECT_NE(report.find("WORTFIX_DATA=VERZEICHNIS"), std::string::npos) << report;
-        EXPECT_EQ(report.find("EnterDataDirectory"), std::string::npos) << report;
+        EXPECT_EQ(report.find("PrepareDataDirectory"), std::string::npos) << report;
     }
 }
 
@@ -158,14 +136,11 @@ TEST(DataDirectory, ThePerUserDirectoryIsCreatedWhenMissing)
 {
     TemporaryDirectory xdg;
     TemporaryDirectory elsewhere;  // holds no database files
-    EnvironmentGuard data_guard("WORTFIX_DATA");
-    EnvironmentGuard xdg_guard("XDG_DATA_HOME");
-    ::unsetenv("WORTFIX_DATA");
-    ::setenv("XDG_DATA_HOME", xdg.path().c_str(), 1);
+    WorkingDirectoryGuard guard;
     std::filesystem::current_path(elsewhere.path());
-    EXPECT_EQ(EnterDataDirectory(), xdg / "wortfix");
+    SettingsReader settings = SettingsOf({{"XDG_DATA_HOME", xdg.path().string()}});
+    EXPECT_EQ(PrepareDataDirectory(settings), xdg / "wortfix");
     EXPECT_TRUE(std::filesystem::is_directory(xdg / "wortfix"));
-    EXPECT_TRUE(std::filesystem::equivalent(std::filesystem::current_path(), xdg / "wortfix"));
 }
 
 }  // namespace

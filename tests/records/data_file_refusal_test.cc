@@ -12,9 +12,9 @@
 #include <cstring>
 
 #include "base/file_error.hh"
-#include "tests/support/child_process.hh"
 #include "records/database_files.hh"
 #include "records/info_file.hh"
+#include "tests/support/child_process.hh"
 #include "tests/support/temporary_directory.hh"
 #include "tests/support/tool_run.hh"
 

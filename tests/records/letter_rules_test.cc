@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "records/text_number.hh"
 #include "base/codepage.hh"
+#include "records/text_number.hh"
 
 namespace wortfix {
 namespace {

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "base/file_error.hh"
-#include "tests/support/child_process.hh"
 #include "records/database_files.hh"
 #include "records/write_calls.hh"
+#include "tests/support/child_process.hh"
 #include "tests/support/temporary_directory.hh"
 #include "tests/support/tool_run.hh"
 #include "tools/wortfix-db/database_builder.hh"

@@ -13,8 +13,8 @@
 #include "dictionary/full_text_search.hh"
 #include "dictionary/search_screen.hh"
 #include "dictionary/term_entry.hh"
-#include "tests/support/tool_run.hh"
 #include "tests/support/search_fixture.hh"
+#include "tests/support/tool_run.hh"
 
 namespace wortfix {
 

@@ -8,9 +8,9 @@
 
 #include "dictionary/full_text_search.hh"
 #include "dictionary/search_screen.hh"
-#include "tests/support/temporary_directory.hh"
 #include "tests/support/screen_dump.hh"
 #include "tests/support/shell_fixture.hh"
+#include "tests/support/temporary_directory.hh"
 
 namespace wortfix {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/temporary_directory.hh"
 #include "tests/support/shell_fixture.hh"
+#include "tests/support/temporary_directory.hh"
 
 namespace wortfix {
 
@@ -40,7 +40,7 @@ struct MaintenanceFixture : ShellFixture {
     {
         ShellFixture::SetUp();
         std::filesystem::current_path(directory.path());
-        shell.StartDirectory = directory.path();
+        shell.ExportDirectory = directory.path();
     }
     void TearDown() override { std::filesystem::current_path(previous); }
 

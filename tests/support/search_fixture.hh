@@ -9,8 +9,8 @@
 
 #include "records/entry_record.hh"
 #include "records/record_file.hh"
-#include "tests/support/temporary_directory.hh"
 #include "tests/support/shell_fixture.hh"
+#include "tests/support/temporary_directory.hh"
 
 namespace wortfix {
 

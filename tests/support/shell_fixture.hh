@@ -8,12 +8,12 @@
 #include <memory>
 #include <vector>
 
+#include "base/codepage.hh"
 #include "records/database_files.hh"
 #include "records/search_session.hh"
-#include "base/codepage.hh"
+#include "shell/program.hh"
 #include "tests/support/headless_terminal.hh"
 #include "tests/support/recording_speaker.hh"
-#include "shell/program.hh"
 
 namespace wortfix {
 

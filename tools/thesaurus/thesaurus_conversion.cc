@@ -9,8 +9,8 @@
 #include <utility>
 
 #include "base/codepage.hh"
-#include "tools/wortfix-db/german_order.hh"
 #include "tools/thesaurus/transliteration.hh"
+#include "tools/wortfix-db/german_order.hh"
 
 namespace wortfix {
 namespace {

@@ -7,11 +7,11 @@
 #include <cerrno>
 #include <memory>
 
+#include "base/file_error.hh"
+#include "records/atomic_file.hh"
 #include "records/database_files.hh"
 #include "records/entry_record.hh"
-#include "base/file_error.hh"
 #include "records/letter_rules.hh"
-#include "records/atomic_file.hh"
 #include "tools/wortfix-db/database_image.hh"
 #include "tools/wortfix-db/german_order.hh"
 

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "base/codepage.hh"
 #include "base/file_error.hh"
 #include "records/database_files.hh"
 #include "records/letter_rules.hh"
-#include "base/codepage.hh"
 #include "tools/wortfix-db/database_image.hh"
 #include "tools/wortfix-db/source_text.hh"
 

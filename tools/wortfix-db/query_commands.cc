@@ -11,6 +11,7 @@
 #include "base/codepage.hh"
 #include "base/file_error.hh"
 #include "base/german_numbers.hh"
+#include "base/settings.hh"
 #include "records/data_directory.hh"
 #include "records/database_files.hh"
 #include "records/full_text_scan.hh"
@@ -157,7 +158,8 @@ void Complain(const std::string& message) { std::cerr << "wortfix-db: " << messa
 std::filesystem::path DataDirectory(const Options& options)
 {
     if (options.directory) return *options.directory;
-    return ChooseDataDirectory(DataDirectoryInputsFromEnvironment()).directory;
+    SettingsReader settings;
+    return ChooseDataDirectory(DataDirectoryInputsFrom(settings)).directory;
 }
 
 // A data directory must be a directory holding database files; the reason
@@ -193,7 +195,7 @@ EntryFormat TextFormat(const Options& options)
     if (options.json) return EntryFormat::Json;
     const bool colours = options.colour == Colour::Always ||
                          (options.colour == Colour::Auto && ::isatty(STDOUT_FILENO) == 1 &&
-                          std::string_view(std::getenv("TERM") == nullptr ? "dumb" : std::getenv("TERM")) != "dumb");
+                          SettingsReader().Text("TERM", "dumb") != "dumb");
     return colours ? EntryFormat::HighlightedText : EntryFormat::Text;
 }
 

@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <optional>
 
+#include "base/codepage.hh"
 #include "records/entry_record.hh"
 #include "records/info_file.hh"
 #include "records/letter_rules.hh"
-#include "base/codepage.hh"
 
 namespace wortfix {
 namespace {

@@ -13,13 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "records/database_files.hh"
 #include "base/descriptor_output.hh"
 #include "base/file_error.hh"
 #include "base/german_numbers.hh"
+#include "records/atomic_file.hh"
+#include "records/database_files.hh"
 #include "records/info_file.hh"
 #include "records/letter_rules.hh"
-#include "records/atomic_file.hh"
 #include "tools/wortfix-db/database_builder.hh"
 #include "tools/wortfix-db/database_check.hh"
 #include "tools/wortfix-db/database_dump.hh"

@@ -24,9 +24,9 @@
 #include <vector>
 
 #include "base/file_error.hh"
-#include "screen/screen.hh"
 #include "screen/platform/locale_check.hh"
 #include "screen/platform/terminal_restore.hh"
+#include "screen/screen.hh"
 
 namespace wortfix {
 namespace {
@@ -69,7 +69,8 @@ std::string Describe(const InputEvent& event)
     if (!LocaleIsUtf8()) _exit(3);
     try {
         InstallTerminalRestore();
-        TerminfoTerminal terminal;
+        SettingsReader settings;
+        TerminfoTerminal terminal(TerminalSettingsFromEnvironment(settings));
         Screen screen;
         screen.Locate(25, 1);
         screen.PrintText("READY");
@@ -317,7 +318,8 @@ TEST_P(TerminalRefusal, SaysWhyAndWhatToDo)
         std::string text = "no refusal";
         if (LocaleIsUtf8()) {
             try {
-                TerminfoTerminal terminal;
+                SettingsReader settings;
+                TerminfoTerminal terminal(TerminalSettingsFromEnvironment(settings));
             } catch (const FileError& error) {
                 text = error.Report();
             } catch (const std::exception& error) {

@@ -5,10 +5,10 @@
 #include <sstream>
 #include <vector>
 
-#include "records/database_files.hh"
-#include "records/letter_rules.hh"
 #include "base/codepage.hh"
 #include "records/atomic_file.hh"
+#include "records/database_files.hh"
+#include "records/letter_rules.hh"
 #include "tests/support/temporary_directory.hh"
 #include "tools/wortfix-db/database_dump.hh"
 

@@ -281,8 +281,7 @@ struct ExportParityTest : QueryCommandsTest {
     void SetUp() override
     {
         QueryCommandsTest::SetUp();
-        ::unsetenv("WORTFIX_EXPORT_DIR");
-        shell.StartDirectory = program_target.path();
+        shell.ExportDirectory = program_target.path();
     }
 };
 
