@@ -11,6 +11,7 @@
 
 #include "base/file_error.hh"
 #include "base/settings.hh"
+#include "base/version.hh"
 #include "dictionary/full_text_search.hh"
 #include "dictionary/term_entry.hh"
 #include "maintenance/add_terms.hh"
@@ -129,7 +130,7 @@ int main(int argc, char** argv)
             return 0;
         }
         if (argument == "--version") {
-            std::cout << "WORTFIX " << WORTFIX_VERSION << "\n";
+            std::cout << "WORTFIX " << wortfix::ProgramVersion << "\n";
             return 0;
         }
         if (!arguments.empty()) arguments += ' ';

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/version.hh"
 #include "screen/colour_scheme.hh"
 #include "screen/console.hh"
 #include "screen/input_queue.hh"
@@ -45,7 +46,7 @@ struct ShellState {
     std::filesystem::path ExportDirectory;  // where the export writes; absolute (WORTFIX_EXPORT_DIR)
     std::chrono::milliseconds DemoPause{150};  // after each step of the demonstration (WORTFIX_DEMO_PAUSE)
     DisplayMode Display;    // AdapterName, ColourMode, RestartFlag and the colour scheme
-    std::string VersionText = "3.1";
+    std::string VersionText = ProgramVersion;
     std::string DateText;
     int DateColumn = 80;
     std::vector<std::string> InfoLines;  // entries 1..400, 58 CP437 characters each

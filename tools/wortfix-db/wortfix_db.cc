@@ -16,6 +16,7 @@
 #include "base/descriptor_output.hh"
 #include "base/file_error.hh"
 #include "base/german_numbers.hh"
+#include "base/version.hh"
 #include "records/atomic_file.hh"
 #include "records/database_files.hh"
 #include "records/info_file.hh"
@@ -284,7 +285,7 @@ int Run(int argc, char** argv)
         return Ok;
     }
     if (command == "--version") {
-        std::cout << "wortfix-db " << WORTFIX_VERSION << "\n";
+        std::cout << "wortfix-db " << ProgramVersion << "\n";
         return Ok;
     }
     for (const auto& entry : commands) {
