@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "screen/mode_colours.hh"
 #include "base/codepage.hh"
 #include "dictionary/search_screen.hh"
 #include "records/database_files.hh"
@@ -12,9 +13,6 @@
 namespace wortfix {
 namespace {
 
-constexpr ModeColours BarColours{{15, 4}, {15, 7}};
-constexpr ModeColours PointerColours{{7, 1}, {15, 7}};
-constexpr ModeColours PointerGoneColours{{7, 1}, {0, 7}};
 
 constexpr int CentreIndex = 9;
 constexpr int BarColumn = 11;
@@ -65,7 +63,7 @@ public:
             screen_.PrintField(" " + TermFieldFormat() + " ", row.entry.term);
         }
         ShowMessage(program_, "Mit Pfeiltasten oder der Maus blättern !");
-        WriteActionCell(program_, ActionText::Found, LookupStatusColours);
+        WriteActionCell(program_, ActionText::Found, SearchScreenColours.lookup_status);
         list_.SelectedIndex = placement == BarPlacement::Centre ? CentreIndex
                               : placement == BarPlacement::Top  ? 1
                                                                 : BrowseList::Rows;
@@ -125,13 +123,13 @@ private:
     {
         BrowseRow& row = Selected();
         if (Reserved(row.record)) row.entry = EntryRecord{" ", " ", " ", " "};
-        WriteCodeNumber(program_, row.record, LookupStatusColours);
+        WriteCodeNumber(program_, row.record, SearchScreenColours.lookup_status);
 
-        SetModeColour(screen_, BarColours, colour_);
+        SetModeColour(screen_, BrowserColours.bar, colour_);
         screen_.Locate(SelectedRow(), BarColumn);
         screen_.PrintField(TermFieldFormat(), row.entry.term);
 
-        SetModeColour(screen_, PointerColours, colour_);
+        SetModeColour(screen_, BrowserColours.pointer, colour_);
         DrawPointer(SelectedRow());
         ShowExplanation(program_, row.entry);
     }
@@ -160,7 +158,7 @@ private:
         screen_.Locate(SelectedRow(), BarColumn);
         screen_.PrintField(TermFieldFormat(), Selected().entry.term);
 
-        SetModeColour(screen_, PointerGoneColours, colour_);
+        SetModeColour(screen_, BrowserColours.pointer_gone, colour_);
         for (int row = ListTopRow; row < ListTopRow + ListRows; ++row) {
             screen_.Locate(row, PointerColumn);
             screen_.PrintText(std::string(10, ' '));

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <string>
 
+#include "screen/mode_colours.hh"
 #include "dictionary/search_screen.hh"
 #include "records/database_files.hh"
 #include "records/full_text_scan.hh"
@@ -31,15 +32,9 @@ const Layout ClosingNotice{"Volltextsuche Ende", {
 // The first display of a hit: yellow on light grey in colour; in monochrome
 // black on light grey, the window's own colours, which the bright white of
 // the highlighted key stands out from.
-constexpr ModeColours FreshHitColours{{14, 7}, {0, 7}};
-constexpr ModeColours HighlightColours{{10, 7}, {15, 7}};
-constexpr ModeColours ClosingColours{{4, 7}, {0, 7}};
 
 constexpr int HitFirstRow = 8;
 constexpr int HitColumn = 26;
-constexpr int StatusRow = 17;
-constexpr int CodeLetterColumn = 63;
-constexpr int CodeNumberColumn = 66;
 
 // How often the scan looks at the clock, and how often it then asks the
 // keyboard: a key is seen well within a millisecond, and the terminal is
@@ -55,7 +50,7 @@ public:
           files_(program.files),
           colour_(program.shell.ColourModeOn()),
           matcher_(program.search.state.SearchKey),
-          status_attribute_(Attribute(FullTextStatusColours))
+          status_attribute_(Attribute(SearchScreenColours.full_text_status))
     {
     }
 
@@ -63,7 +58,7 @@ public:
     {
         ShowMessage(program_, "Durchsuche alle 26 Datenbanken nach Text");
         program_.windows.OpenWindow(FullTextHitWindow, colour_);
-        WriteBankCell(program_, BankText::Master, FullTextStatusColours);
+        WriteBankCell(program_, BankText::Master, SearchScreenColours.full_text_status);
 
         FullTextScanner scanner(matcher_);
         for (const char letter : DatabaseLetters) {
@@ -85,7 +80,7 @@ public:
 
         Chime(program_);
         ShowMessage(program_, " Bitte beliebige Taste drücken");
-        SetModeColour(screen_, ClosingColours, colour_);
+        SetModeColour(screen_, FullTextColours.closing, colour_);
         PrintTexts(screen_, ClosingNotice);
         WaitKey(program_);
         return Leave();
@@ -106,7 +101,7 @@ private:
     {
         const bool private_record = IsPrivateRecord(n, private_first_);
         if (!bank_written_ || private_record != bank_private_) {
-            WriteBankCell(program_, private_record ? BankText::Private : BankText::Master, FullTextStatusColours);
+            WriteBankCell(program_, private_record ? BankText::Private : BankText::Master, SearchScreenColours.full_text_status);
             bank_written_ = true;
             bank_private_ = private_record;
         }
@@ -114,7 +109,7 @@ private:
         // tens of thousands of records a second.
         const char a = static_cast<char>(status_attribute_);
         const char letters[] = {letter_, a, UpperCase(record[1]), a, '/', a};
-        screen_.WriteCells(StatusRow, CodeLetterColumn, std::string_view(letters, sizeof letters));
+        screen_.WriteCells(StatusCells.row, StatusCells.code_column, std::string_view(letters, sizeof letters));
         if (n >= 0 && n <= 9999) {
             char number[8];
             RecordNumber rest = n;
@@ -123,12 +118,12 @@ private:
                 number[2 * i + 1] = a;
                 rest /= 10;
             }
-            screen_.WriteCells(StatusRow, CodeNumberColumn, std::string_view(number, sizeof number));
+            screen_.WriteCells(StatusCells.row, StatusCells.code_number_column, std::string_view(number, sizeof number));
         } else {
-            WriteCodeNumber(program_, n, FullTextStatusColours);
+            WriteCodeNumber(program_, n, SearchScreenColours.full_text_status);
         }
         if (!searching_written_) {
-            WriteActionCell(program_, ActionText::Search, FullTextStatusColours);
+            WriteActionCell(program_, ActionText::Search, SearchScreenColours.full_text_status);
             searching_written_ = true;
         }
     }
@@ -148,9 +143,9 @@ private:
     bool ShowHit(const EntryRecord& entry, const FieldPositions& positions)
     {
         program_.windows.CloseWindow();  // the wait window; the hit window is on top again
-        SetModeColour(screen_, FreshHitColours, colour_);
+        SetModeColour(screen_, FullTextColours.fresh_hit, colour_);
         PrintFields(entry);
-        SetModeColour(screen_, HighlightColours, colour_);
+        SetModeColour(screen_, FullTextColours.highlight, colour_);
         const int length = static_cast<int>(matcher_.Key().size());
         for (int k = 0; k < 4; ++k) {
             const int p = positions.position[static_cast<std::size_t>(k)];
@@ -162,7 +157,7 @@ private:
                 screen_.PrintText(std::string_view(&c, 1));
             }
         }
-        WriteActionCell(program_, ActionText::Found, FullTextStatusColours);
+        WriteActionCell(program_, ActionText::Found, SearchScreenColours.full_text_status);
         searching_written_ = false;
         const ColourScheme& scheme = program_.shell.Colours();
         screen_.SetColour(scheme.invFg, scheme.invBg);

@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "screen/mode_colours.hh"
 #include "base/codepage.hh"
 #include "shell/title_line.hh"
 
@@ -61,15 +62,7 @@ const Layout WaitWindowTexts{"Suche Wartefenster", {
     {11, 30, "       Suche        "},
 }};
 
-constexpr ModeColours FrameColours{{7, 1}, {0, 7}};
-constexpr ModeColours HeadingColours{{14, 1}, {15, 7}};
-constexpr ModeColours KeyTextColours{{10, 1}, {0, 7}};
 
-constexpr int StatusRow = 17;
-constexpr int BankColumn = 43;
-constexpr int ActionColumn = 54;
-constexpr int CodeColumn = 63;
-constexpr int CodeNumberColumn = 66;
 constexpr int ExplanationRow = 12;
 constexpr int ExplanationColumn = 43;
 
@@ -106,11 +99,7 @@ bool SearchScreenOnTop(const Program& program)
 {
     const int level = program.windows.OpenCount();
     if (level == 0) return false;
-    // The stack records the area a window saved: with shadow style 4 one row
-    // below and two columns to the right of the frame.
-    const WindowRecord& top = program.windows.Record(level);
-    return top.top == SearchScreenWindow.top && top.left == SearchScreenWindow.left &&
-           top.height == SearchScreenWindow.height + 1 && top.width == SearchScreenWindow.width + 2;
+    return program.windows.Record(level).name == SearchScreenWindow.name;
 }
 
 void OpenSearchScreen(Program& program)
@@ -123,7 +112,7 @@ void OpenSearchScreen(Program& program)
     const bool colour = program.shell.ColourModeOn();
     program.windows.OpenWindow(SearchScreenWindow, colour);
 
-    SetModeColour(screen, FrameColours, colour);
+    SetModeColour(screen, SearchScreenColours.frame, colour);
     PrintTexts(screen, SearchScreenFrame);
 
     const ColourScheme& scheme = program.shell.Colours();
@@ -133,14 +122,14 @@ void OpenSearchScreen(Program& program)
         screen.PrintText(std::string(21, ' '));
     }
 
-    SetModeColour(screen, HeadingColours, colour);
+    SetModeColour(screen, SearchScreenColours.heading, colour);
     PrintTexts(screen, SearchScreenHeadings);
 
     ShowMessage(program, "Suchtext eingeben! <┘=START,  ESC=ABBRUCH");
 
-    SetModeColour(screen, KeyTextColours, colour);
+    SetModeColour(screen, SearchScreenColours.key_text, colour);
     PrintTexts(screen, SearchScreenKeyTexts);
-    WriteActionCell(program, ActionText::Enter, KeyTextColours);
+    WriteActionCell(program, ActionText::Enter, SearchScreenColours.key_text);
 }
 
 void ShowWaitWindow(Program& program)
@@ -182,14 +171,14 @@ const std::string& LineFieldFormat()
 void WriteBankCell(Program& program, BankText text, const ModeColours& status)
 {
     SetStatusColour(program, status);
-    program.TextScreen().Locate(StatusRow, BankColumn);
+    program.TextScreen().Locate(StatusCells.row, StatusCells.bank_column);
     program.TextScreen().PrintText(BankCellText(text));
 }
 
 void WriteActionCell(Program& program, ActionText text, const ModeColours& status)
 {
     SetStatusColour(program, status);
-    program.TextScreen().Locate(StatusRow, ActionColumn);
+    program.TextScreen().Locate(StatusCells.row, StatusCells.action_column);
     program.TextScreen().PrintText(ActionCellText(text));
 }
 
@@ -198,17 +187,17 @@ void WriteCodeCell(Program& program, char database_letter, char second_letter, R
 {
     SetStatusColour(program, status);
     Screen& screen = program.TextScreen();
-    screen.Locate(StatusRow, CodeColumn);
+    screen.Locate(StatusCells.row, StatusCells.code_column);
     const char letters[] = {database_letter, second_letter, '/'};
     screen.PrintText(std::string_view(letters, 3));
-    screen.Locate(StatusRow, CodeNumberColumn);
+    screen.Locate(StatusCells.row, StatusCells.code_number_column);
     screen.PrintField("####", static_cast<long long>(record));
 }
 
 void WriteCodeNumber(Program& program, RecordNumber record, const ModeColours& status)
 {
     SetStatusColour(program, status);
-    program.TextScreen().Locate(StatusRow, CodeNumberColumn);
+    program.TextScreen().Locate(StatusCells.row, StatusCells.code_number_column);
     program.TextScreen().PrintField("####", static_cast<long long>(record));
 }
 

@@ -9,23 +9,19 @@
 #include "records/entry_record.hh"
 #include "records/record_file.hh"
 #include "screen/layout.hh"
+#include "screen/mode_colours.hh"
 #include "screen/window_stack.hh"
 #include "shell/program.hh"
 
 namespace wortfix {
 
 inline constexpr WindowDescription SearchScreenWindow{
-    .top = 3, .left = 6, .height = 20, .width = 68, .frame = 2,
+    .name = "search screen", .top = 3, .left = 6, .height = 20, .width = 68, .frame = 2,
     .attribute = ModeAttribute(0x1E, 0x70), .shadow = 4, .explode = true};
 
 inline constexpr WindowDescription WaitWindow{
     .top = 9, .left = 23, .height = 4, .width = 34, .frame = 2,
     .attribute = ModeAttribute(0x4F, 0x70), .shadow = 4, .explode = true};
-
-// The colours the status cells are written in: the lookup and the browser,
-// and the full-text search.
-inline constexpr ModeColours LookupStatusColours{{10, 1}, {15, 7}};
-inline constexpr ModeColours FullTextStatusColours{{10, 1}, {0, 7}};
 
 // The list box: row i (1 to 16) of the list stands on screen row 4 + i.
 inline constexpr int ListTopRow = 5;
@@ -36,6 +32,16 @@ inline constexpr int ListColumn = 10;  // 21 columns: a blank, the 19-column ter
 inline constexpr int SearchFieldRow = 20;
 inline constexpr int SearchFieldStart = 47;
 inline constexpr int SearchFieldEnd = 65;
+
+// The status cells on row 17: bank, action, and the code cell of database
+// letter, second letter, "/" and the record number in four columns.
+inline constexpr struct StatusCellPlaces {
+    int row = 17;
+    int bank_column = 43;
+    int action_column = 54;
+    int code_column = 63;
+    int code_number_column = 66;
+} StatusCells;
 
 enum class BankText { Master, Private };                // "Stammbank ", "Privatbank"
 enum class ActionText { Enter, Search, Found, Correct };  // "Vorgeben", " Suchen ", "Gefunden", " Ändern "

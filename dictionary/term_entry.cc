@@ -64,7 +64,7 @@ Feature StartSearch(Program& program)
     if (program.shell.LastKey == Keys::Esc) return Feature::MainMenu;
 
     Screen& screen = program.TextScreen();
-    SetModeColour(screen, LookupStatusColours, program.shell.ColourModeOn());
+    SetModeColour(screen, SearchScreenColours.lookup_status, program.shell.ColourModeOn());
     screen.Locate(SearchFieldRow, SearchFieldStart);
     screen.PrintText(form.FieldText);
     ShowMessage(program, " Bitte warten! Suche Begriff  ");

@@ -40,12 +40,12 @@ public:
         if (files_.OpenDatabase(state_.DatabaseLetter)) {
             bool waiting = false;
             if (ReadLookupBounds(files_, state_)) {
-                WriteBankCell(program_, BankText::Master, LookupStatusColours);
+                WriteBankCell(program_, BankText::Master, SearchScreenColours.lookup_status);
                 ShowWaitWindow(program_);
                 waiting = true;
                 if (auto leave = Scan(MasterPhase(files_, state_))) return *leave;
             }
-            WriteBankCell(program_, BankText::Private, LookupStatusColours);
+            WriteBankCell(program_, BankText::Private, SearchScreenColours.lookup_status);
             if (!waiting) ShowWaitWindow(program_);
             if (auto leave = Scan(PrivatePhase(files_, state_))) return *leave;
         } else {
@@ -64,7 +64,7 @@ private:
             if (state_.ScanPosition < 1) break;
             const EntryRecord record = files_.ReadRecord(state_.ScanPosition);
             WriteCodeCell(program_, state_.DatabaseLetter, state_.SecondLetter, state_.ScanPosition,
-                          LookupStatusColours);
+                          SearchScreenColours.lookup_status);
             program_.console.FlushThrottled();
             if (!IsLookupHit(record, state_)) continue;
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "screen/mode_colours.hh"
 #include "base/codepage.hh"
 #include "records/entry_record.hh"
 #include "records/letter_rules.hh"
@@ -19,11 +20,6 @@ constexpr WindowDescription AddTermsWindow{
     .top = 4, .left = 8, .height = 19, .width = 63, .frame = 11,
     .attribute = ModeAttribute(0x17, 0x70), .shadow = 4, .explode = true};
 
-constexpr ModeColours FormColours{{7, 1}, {15, 7}};
-constexpr ModeColours HeadingColours{{15, 2}, {15, 7}};
-constexpr ModeColours StatusColours{{15, 2}, {15, 7}};
-constexpr ModeColours BlankFieldColours{{7, 1}, {0, 7}};
-constexpr ModeColours NewRecordColours{{31, 2}, {31, 2}};
 
 const Layout FormTexts{"Privat-Bibliothek erweitern", {
     {5, 26, "╔═══════════════════════════╗"},
@@ -126,13 +122,13 @@ public:
 private:
     void DrawForm()
     {
-        SetModeColour(screen_, FormColours, colour_);
+        SetModeColour(screen_, AddTermsColours.form, colour_);
         PrintTexts(screen_, FormTexts);
-        SetModeColour(screen_, HeadingColours, colour_);
+        SetModeColour(screen_, AddTermsColours.heading, colour_);
         PrintTexts(screen_, HeadingTexts);
-        SetModeColour(screen_, StatusColours, colour_);
+        SetModeColour(screen_, AddTermsColours.status, colour_);
         PrintTexts(screen_, StatusCells);
-        SetModeColour(screen_, BlankFieldColours, colour_);
+        SetModeColour(screen_, AddTermsColours.blank_field, colour_);
         for (const FormField& field : EntryFields) {
             screen_.Locate(field.row, field.start);
             screen_.PrintText(std::string(static_cast<std::size_t>(field.end - field.start + 1), ' '));
@@ -167,7 +163,7 @@ private:
 
     void ShowTarget(const EntryRecord& entry, char letter)
     {
-        SetModeColour(screen_, StatusColours, colour_);
+        SetModeColour(screen_, AddTermsColours.status, colour_);
         screen_.Locate(StatusRow, BankColumn);
         screen_.PrintField("\\      \\", IsDatabaseLetter(letter) ? std::string("WORTFIX") + letter : "");
         screen_.Locate(StatusRow, TermColumn);
@@ -189,7 +185,7 @@ private:
 
         // The number the entry received, blinking in the SATZ cell (five
         // digits from one column further left once there are that many).
-        SetModeColour(screen_, NewRecordColours, colour_);
+        SetModeColour(screen_, AddTermsColours.new_record, colour_);
         screen_.Locate(StatusRow, stored > 9999 ? RecordColumn - 1 : RecordColumn);
         screen_.PrintField(stored > 9999 ? "#####" : "####", stored);
     }

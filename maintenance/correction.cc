@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "screen/mode_colours.hh"
 #include "base/codepage.hh"
 #include "dictionary/search_screen.hh"
 #include "records/database_files.hh"
@@ -23,11 +24,6 @@ const Layout CorrectionHelp{"Korrektur Hilfe", {
     {9, 43, "3) F2=Speichern,ESC=Abbruch"},
 }};
 
-constexpr ModeColours ActionColours{{10, 1}, {15, 7}};
-constexpr ModeColours MarkerColours{{12, 1}, {15, 7}};
-constexpr ModeColours WaitColours{{7, 1}, {0, 7}};
-constexpr ModeColours EditLineColours{{15, 7}, {0, 7}};
-constexpr ModeColours RecordNumberColours{{18, 7}, {31, 7}};  // blinking
 
 constexpr int CentreIndex = 9;
 constexpr int MarkerColumn = 32;
@@ -53,13 +49,13 @@ public:
     Feature Run()
     {
         ShowMessage(program_, SelectMessage);
-        WriteActionCell(program_, ActionText::Correct, ActionColours);
+        WriteActionCell(program_, ActionText::Correct, CorrectionColours.action);
         screen_.SetColour(scheme_.listFg, scheme_.listBg);
         PrintTexts(screen_, CorrectionHelp);
         int mark = CentreIndex;
         for (;;) {
             ShowMark(mark);
-            SetModeColour(screen_, WaitColours, colour_);
+            SetModeColour(screen_, CorrectionColours.wait, colour_);
             WaitKey(program_);
             RemoveMark(mark);
             if (refusal_shown_) {
@@ -85,7 +81,7 @@ private:
     void ShowMark(int mark)
     {
         const BrowseRow& row = list_.Row(mark);
-        SetModeColour(screen_, MarkerColours, colour_);
+        SetModeColour(screen_, CorrectionColours.marker, colour_);
         screen_.Locate(RowOf(mark), MarkerColumn);
         screen_.PrintText(Marker());
         screen_.SetColour(scheme_.alertFg, scheme_.alertBg);
@@ -143,9 +139,9 @@ private:
     {
         const RecordNumber record = row.record;
         ShowMessage(program_, " F2=SPEICHERN,    ESC=ABBRUCH ");
-        SetModeColour(screen_, EditLineColours, colour_);
+        SetModeColour(screen_, CorrectionColours.edit_line, colour_);
         PrintLines(row.entry);
-        WriteCodeNumber(program_, record, RecordNumberColours);
+        WriteCodeNumber(program_, record, CorrectionColours.record_number);
 
         FieldTable& form = program_.shell.Form;
         form.FieldCount = 3;

@@ -4,6 +4,7 @@
 #include <string>
 #include <thread>
 
+#include "screen/mode_colours.hh"
 #include "base/settings.hh"
 #include "records/database_files.hh"
 #include "records/letter_rules.hh"
@@ -18,11 +19,6 @@ constexpr WindowDescription DemoWindow{
     .top = 4, .left = 4, .height = 19, .width = 72, .frame = 11,
     .attribute = ModeAttribute(0x17, 0x70), .shadow = 4, .explode = true};
 
-constexpr ModeColours FrameColours{{7, 1}, {15, 7}};
-constexpr ModeColours HeadingColours{{15, 2}, {0, 7}};
-constexpr ModeColours EndKeyColours{{4, 11}, {15, 7}};
-constexpr ModeColours ValueColours{{15, 2}, {0, 7}};
-constexpr ModeColours TermColumnColours{{14, 11}, {0, 7}};
 
 const Layout DemoFrameTexts{"Demoanzeige", {
     {5, 7, "╔═════════════════════════════════════════════════════════════════╗"},
@@ -74,11 +70,11 @@ public:
     Feature Run()
     {
         program_.windows.OpenWindow(DemoWindow, colour_);
-        SetModeColour(screen_, FrameColours, colour_);
+        SetModeColour(screen_, DemoColours.frame, colour_);
         PrintTexts(screen_, DemoFrameTexts);
-        SetModeColour(screen_, HeadingColours, colour_);
+        SetModeColour(screen_, DemoColours.heading, colour_);
         PrintTexts(screen_, DemoHeadingTexts);
-        SetModeColour(screen_, EndKeyColours, colour_);
+        SetModeColour(screen_, DemoColours.end_key, colour_);
         PrintTexts(screen_, DemoEndKeyTexts);
         ShowMessage(program_, " Demoanzeige!    F1-Taste  = ENDE !!!  ");
 
@@ -137,7 +133,7 @@ private:
 
     void ShowValues(char letter, int bank, RecordNumber record, long long counter)
     {
-        SetModeColour(screen_, ValueColours, colour_);
+        SetModeColour(screen_, DemoColours.value, colour_);
         screen_.Locate(10, 13);
         screen_.PrintText(std::string(" WORTFIX") + letter + " ");
         screen_.Locate(14, 10);
@@ -152,7 +148,7 @@ private:
     // the end of the file read as zero bytes and show blank.
     void ShowTermColumn(RecordNumber first)
     {
-        SetModeColour(screen_, TermColumnColours, colour_);
+        SetModeColour(screen_, DemoColours.term_column, colour_);
         for (int k = 0; k < TermColumnRows; ++k) {
             screen_.Locate(TermColumnTop + k, TermColumnLeft);
             screen_.PrintField(" \\                 \\ ", program_.files.ReadRecord(first + k).term);

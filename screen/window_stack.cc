@@ -62,6 +62,7 @@ void WindowStack::OpenWindow(const WindowDescription& window, bool colour_mode)
     record.left = static_cast<std::int16_t>(saved_left);
     record.height = static_cast<std::int16_t>(std::max(0, saved_bottom - top + 1));
     record.width = static_cast<std::int16_t>(std::max(0, saved_right - saved_left + 1));
+    record.name = window.name;
     if (level == 1) {
         record.first_save_index = 1;
     } else {

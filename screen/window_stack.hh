@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "screen/console.hh"
@@ -19,6 +20,7 @@ struct WindowRecord {
     std::int16_t height = 0;
     std::int16_t width = 0;
     std::int16_t first_save_index = 0;
+    std::string_view name;  // the description's, so that a window is known by what it is
 };
 
 // Top left, top, top right, sides, bottom left, bottom, bottom right.
@@ -28,6 +30,9 @@ const FrameChars& FrameCharsOf(int frame_style);
 // A window as the program opens it. The frame and the interior share one
 // attribute unless interior is given.
 struct WindowDescription {
+    // What the window is, for the features that look for it on the stack; a
+    // string literal, or empty for a window nobody looks for.
+    std::string_view name{};
     int top = 1;
     int left = 1;
     int height = 4;

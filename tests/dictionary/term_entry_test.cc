@@ -68,6 +68,17 @@ TEST_F(StartSearchTest, EscLeavesForTheMainMenuWithoutAnyCheck)
     EXPECT_FALSE(std::filesystem::exists("WORTFIXA.DBS")) << "nothing is opened for Esc";
 }
 
+TEST_F(StartSearchTest, TheSearchScreenIsKnownByWhatItIsNotByItsPlace)
+{
+    WindowDescription same_place = SearchScreenWindow;
+    same_place.name = "another window";
+    program.windows.OpenWindow(same_place);
+    EXPECT_FALSE(SearchScreenOnTop(program));
+    OpenSearchScreen(program);
+    EXPECT_TRUE(SearchScreenOnTop(program));
+    EXPECT_EQ(program.windows.OpenCount(), 2) << "the other window stays below";
+}
+
 // Each error shows its window over the search screen; any key then leads to a
 // fresh search screen with an empty field, and no window is left behind.
 TEST_F(StartSearchTest, AWrongTermShowsItsErrorAndAFreshScreenFollows)
