@@ -103,9 +103,9 @@ int Run(const std::string& arguments)
     InputQueue input(console);
     Mouse mouse(input);
     ShellState shell;
-    shell.Arguments = arguments;
-    shell.ExportDirectory = export_directory;
-    shell.DemoPause = demo_pause;
+    shell.arguments = arguments;
+    shell.export_directory = export_directory;
+    shell.demo_pause = demo_pause;
     DatabaseFiles files(data_directory);
     SearchSession search;
     Program program{console, windows, input, mouse, shell, files, search};

@@ -53,7 +53,7 @@ Feature StartSearch(Program& program)
     program.files.CloseAllFiles();
     OpenSearchScreen(program);
 
-    FieldTable& form = program.shell.Form;
+    FieldTable& form = program.shell.form;
     form.FieldCount = 1;
     form.FieldRow[1] = SearchFieldRow;
     form.FieldStart[1] = SearchFieldStart;

@@ -137,7 +137,7 @@ private:
 
     void EditEntry()
     {
-        FieldTable& form = program_.shell.Form;
+        FieldTable& form = program_.shell.form;
         form.FieldCount = static_cast<int>(EntryFields.size());
         for (std::size_t i = 0; i < EntryFields.size(); ++i) {
             form.FieldRow[i + 1] = EntryFields[i].row;

@@ -143,7 +143,7 @@ private:
         PrintLines(row.entry);
         WriteCodeNumber(program_, record, CorrectionColours.record_number);
 
-        FieldTable& form = program_.shell.Form;
+        FieldTable& form = program_.shell.form;
         form.FieldCount = 3;
         for (std::size_t k = 1; k <= 3; ++k) {
             form.FieldRow[k] = LineRow - 1 + static_cast<int>(k);

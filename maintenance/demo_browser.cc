@@ -168,7 +168,7 @@ std::chrono::milliseconds DemoPauseSetting(SettingsReader& settings)
     return std::chrono::milliseconds(settings.Number("WORTFIX_DEMO_PAUSE", DefaultDemoPause.count(), 0, 10000));
 }
 
-Feature DemoBrowser(Program& program) { return RunDemo(program, program.shell.DemoPause); }
+Feature DemoBrowser(Program& program) { return RunDemo(program, program.shell.demo_pause); }
 
 Feature RunDemo(Program& program, std::chrono::milliseconds pause) { return DemoRun(program, pause).Run(); }
 

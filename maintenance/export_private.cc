@@ -86,7 +86,7 @@ public:
 
         ShowMessage(program_, CopyingMessage);
         ShowNotice(CopyingNotice, colours_.alertFg);
-        Copy(program_.shell.ExportDirectory);
+        Copy(program_.shell.export_directory);
         Chime(program_);
         ShowMessage(program_, AnyKeyMessage);
         ShowNotice(CopyFinishedNotice, colours_.panelFg);

@@ -66,8 +66,8 @@ Feature ShowNotes(Program& program)
 
 Feature RestartIn(Program& program, const char* colour_mode)
 {
-    program.shell.Display.ColourMode = colour_mode;
-    program.shell.Display.RestartFlag = 1;
+    program.shell.display.ColourMode = colour_mode;
+    program.shell.display.RestartFlag = 1;
     return Feature::Restart;
 }
 

@@ -25,7 +25,7 @@ ColourScheme SchemeFor(bool colour)
     return ColourScheme{0, 7, 15, 0, 0, 7, 0, 7, 15, 7, 7, 0, 0, 7, 0, 7, 15, 7};
 }
 
-void ApplyColourScheme(DisplayMode& display) { display.Scheme = SchemeFor(display.Colour()); }
+void ApplyColourScheme(DisplayMode& display) { display.scheme = SchemeFor(display.Colour()); }
 
 void ChooseColourMode(DisplayMode& display, std::string_view arguments)
 {

@@ -33,7 +33,7 @@ struct DisplayMode {
     std::string AdapterName;
     std::string ColourMode;  // "F" colour, any other value monochrome ("M")
     int RestartFlag = 0;
-    ColourScheme Scheme{};
+    ColourScheme scheme{};
 
     bool Colour() const { return ColourMode == "F"; }
 };

@@ -11,7 +11,7 @@ Console::Console(Terminal& terminal, Speaker& speaker, ConsoleSettings settings)
 
 void Console::Flush()
 {
-    terminal_.Present(screen.Cells(), screen.Cursor(), screen.BorderColour());
+    terminal_.Present(screen_.Cells(), screen_.Cursor(), screen_.BorderColour());
     last_flush_ = std::chrono::steady_clock::now();
 }
 

@@ -23,7 +23,9 @@ class Console {
 public:
     Console(Terminal& terminal, Speaker& speaker, ConsoleSettings settings = {});
 
-    Screen screen;
+    // The grid every drawing operation works on; presented by Flush.
+    Screen& screen() { return screen_; }
+    const Screen& screen() const { return screen_; }
 
     void Tone(double frequency, double ticks) { speaker_.Tone(frequency, ticks); }
     void Beep() { terminal_.RingBell(); }
@@ -43,6 +45,7 @@ public:
     Speaker& SpeakerDevice() { return speaker_; }
 
 private:
+    Screen screen_;
     Terminal& terminal_;
     Speaker& speaker_;
     ConsoleSettings settings_;

@@ -71,7 +71,7 @@ void WindowStack::OpenWindow(const WindowDescription& window, bool colour_mode)
     }
     for (int row = 0; row < record.height; ++row)
         save_store_.at(static_cast<std::size_t>(record.first_save_index + row)) =
-            console_.screen.ReadCells(top + row, record.left, record.width);
+            console_.screen().ReadCells(top + row, record.left, record.width);
 
     if (window.explode)
         ExplodeBox(top, left, height, width, frame_style, shadow_style, frame_attribute, interior_attribute, window.sound);
@@ -84,7 +84,7 @@ void WindowStack::CloseWindow()
     if (open_count_ == 0) return;
     const WindowRecord& record = records_[static_cast<std::size_t>(open_count_)];
     for (int row = 0; row < record.height; ++row)
-        console_.screen.WriteCells(record.top + row, record.left,
+        console_.screen().WriteCells(record.top + row, record.left,
                                    save_store_[static_cast<std::size_t>(record.first_save_index + row)]);
     --open_count_;
 }
@@ -94,7 +94,7 @@ void WindowStack::DrawBox(int top, int left, int height, int width, int frame_st
 {
     if (height < 3 || width < 3) return;
     const FrameChars& frame = FrameCharsOf(frame_style);
-    Screen& screen = console_.screen;
+    Screen& screen = console_.screen();
     const int bottom = top + height - 1;
     const int right = left + width - 1;
 

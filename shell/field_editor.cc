@@ -17,7 +17,7 @@ bool IsPrintable(std::uint8_t code) { return code >= 32 && code != 127; }
 class FieldEditor {
 public:
     explicit FieldEditor(Program& program)
-        : program_(program), form_(program.shell.Form), screen_(program.TextScreen())
+        : program_(program), form_(program.shell.form), screen_(program.TextScreen())
     {
     }
 

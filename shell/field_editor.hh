@@ -8,7 +8,7 @@
 
 namespace wortfix {
 
-// Edits the form in program.shell.Form until F2, Esc or (with EnterEnds 1)
+// Edits the form in program.shell.form until F2, Esc or (with EnterEnds 1)
 // Enter. Leaves the key in LastKey and the current field's text in FieldText.
 void EditFields(Program& program);
 

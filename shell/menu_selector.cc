@@ -23,7 +23,7 @@ int CentredMenuColumn(int entry_width) { return (80 - entry_width) / 2 - 1; }
 
 int ChooseFromMenu(Program& program, std::span<const std::string> entries)
 {
-    MenuTable& menu = program.shell.Menu;
+    MenuTable& menu = program.shell.menu;
     for (std::size_t i = 0; i < entries.size(); ++i) menu.MenuItems[i + 1] = entries[i];
     menu.MenuCount = static_cast<int>(entries.size());
     menu.MenuColumn = 0;
@@ -33,7 +33,7 @@ int ChooseFromMenu(Program& program, std::span<const std::string> entries)
 
 void MenuSelect(Program& program)
 {
-    MenuTable& menu = program.shell.Menu;
+    MenuTable& menu = program.shell.menu;
     assert(menu.MenuCount >= 1 && menu.MenuCount <= 18);
     Screen& screen = program.TextScreen();
     const ColourScheme& colours = program.shell.Colours();

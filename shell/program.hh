@@ -42,21 +42,21 @@ struct FieldTable {
 };
 
 struct ShellState {
-    std::string Arguments;  // the command line after the program name, joined by blanks
-    std::filesystem::path ExportDirectory;  // where the export writes; absolute (WORTFIX_EXPORT_DIR)
-    std::chrono::milliseconds DemoPause{150};  // after each step of the demonstration (WORTFIX_DEMO_PAUSE)
-    DisplayMode Display;    // AdapterName, ColourMode, RestartFlag and the colour scheme
+    std::string arguments;  // the command line after the program name, joined by blanks
+    std::filesystem::path export_directory;  // where the export writes; absolute (WORTFIX_EXPORT_DIR)
+    std::chrono::milliseconds demo_pause{150};  // after each step of the demonstration (WORTFIX_DEMO_PAUSE)
+    DisplayMode display;    // AdapterName, ColourMode, RestartFlag and the colour scheme
     std::string VersionText = ProgramVersion;
     std::string DateText;
     int DateColumn = 80;
     std::vector<std::string> InfoLines;  // entries 1..400, 58 CP437 characters each
     std::string MessageText;
     KeyCode LastKey;
-    MenuTable Menu;
-    FieldTable Form;
+    MenuTable menu;
+    FieldTable form;
 
-    const ColourScheme& Colours() const { return Display.Scheme; }
-    bool ColourModeOn() const { return Display.Colour(); }
+    const ColourScheme& Colours() const { return display.scheme; }
+    bool ColourModeOn() const { return display.Colour(); }
 };
 
 struct Program {
@@ -68,7 +68,7 @@ struct Program {
     DatabaseFiles& files;
     SearchSession& search;  // the term search's state, shared by the lookup, browser, full-text search and correction
 
-    Screen& TextScreen() { return console.screen; }
+    Screen& TextScreen() { return console.screen(); }
 };
 
 }  // namespace wortfix

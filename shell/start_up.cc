@@ -11,14 +11,14 @@ Feature StartUp(Program& program)
 {
     program.windows.InitWindows(20);
     program.mouse.MouseReset();
-    program.shell.Display.AdapterName = AdapterNameOf(DetectAdapter());
+    program.shell.display.AdapterName = AdapterNameOf(DetectAdapter());
     return Restart(program);
 }
 
 Feature Restart(Program& program)
 {
     ShellState& shell = program.shell;
-    ChooseColourMode(shell.Display, shell.Arguments);
+    ChooseColourMode(shell.display, shell.arguments);
     Screen& screen = program.TextScreen();
     screen.SetColour(0, 7, shell.ColourModeOn() ? 1 : 7);
     screen.ClearScreen();

@@ -195,7 +195,7 @@ TEST_F(BrowserTest, ThePointerLeadsFromTheBarToTheExplanationBox)
     std::vector<std::string> explanations;
     const auto look = [&](const KeyCode& key) {
         return [&, key](HeadlessTerminal& t) {
-            pictures.push_back(ScreenText(console.screen.Cells(), pointer_area));
+            pictures.push_back(ScreenText(console.screen().Cells(), pointer_area));
             explanations.push_back(Cp437ToUtf8(RowText(12, 43, 27)) + "|" + Cp437ToUtf8(RowText(13, 43, 27)));
             t.PushKey(key);
         };

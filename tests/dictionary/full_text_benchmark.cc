@@ -89,8 +89,8 @@ FeatureRun RunFeature(const std::filesystem::path& directory, const std::string&
     SearchSession search;
     Program program{console, windows, input, mouse, shell, files, search};
     windows.InitWindows(20);
-    shell.Display.AdapterName = "VGA ";
-    ChooseColourMode(shell.Display, "F");
+    shell.display.AdapterName = "VGA ";
+    ChooseColourMode(shell.display, "F");
     search.state.SearchKey = key;
     search.state.KeyLength = static_cast<int>(key.size());
     OpenSearchScreen(program);

@@ -102,7 +102,7 @@ TEST_F(StartSearchTest, AWrongTermShowsItsErrorAndAFreshScreenFollows)
                 [&](HeadlessTerminal& t) {
                     EXPECT_EQ(Cp437ToUtf8(RowText(11, 24, 37)), c.row11) << c.typed;
                     EXPECT_EQ(Cp437ToUtf8(RowText(12, 24, 37)), c.row12) << c.typed;
-                    EXPECT_EQ(console.screen.At(11, 24).attribute, 0x4F) << c.typed;
+                    EXPECT_EQ(console.screen().At(11, 24).attribute, 0x4F) << c.typed;
                     // 42 characters, cut to the 41 of the message field.
                     EXPECT_EQ(Cp437ToUtf8(RowText(1, 21, 41)), " Mit beliebiger Taste zur Eingabe zurück ");
                     EXPECT_EQ(windows.OpenCount(), 2);
@@ -206,22 +206,22 @@ TEST_F(StartSearchTest, TheSearchScreenInBothColourModes)
         UseMode(mode);
         DrawTitleLine(program);
         OpenSearchScreen(program);
-        const ScreenDumpText dump = ScreenDump(console.screen.Cells(), SearchScreenArea);
+        const ScreenDumpText dump = ScreenDump(console.screen().Cells(), SearchScreenArea);
         EXPECT_EQ(dump.text, SearchScreenPicture) << dump.text;
         EXPECT_EQ(dump.colours, mode == "F" ? SearchScreenColourMap : SearchScreenMonoMap) << dump.colours;
         EXPECT_EQ(Cp437ToUtf8(RowText(1, 21, 41)), "Suchtext eingeben! <┘=START,  ESC=ABBRUCH");
 
         ShowWaitWindow(program);
-        EXPECT_EQ(ScreenText(console.screen.Cells(), {9, 23, 4, 34}), TextBlock(R"(
+        EXPECT_EQ(ScreenText(console.screen().Cells(), {9, 23, 4, 34}), TextBlock(R"(
 ╔════════════════════════════════╗
 ║      --- Bitte warten ---      ║
 ║             Suche              ║
 ╚════════════════════════════════╝
 )"));
-        EXPECT_EQ(console.screen.At(9, 23).attribute, mode == "F" ? 0x4F : 0x70);
-        EXPECT_EQ(console.screen.At(10, 30).attribute, mode == "F" ? 0x4F : 0x0F) << "alertFg on alertBg";
+        EXPECT_EQ(console.screen().At(9, 23).attribute, mode == "F" ? 0x4F : 0x70);
+        EXPECT_EQ(console.screen().At(10, 30).attribute, mode == "F" ? 0x4F : 0x0F) << "alertFg on alertBg";
         windows.CloseWindow();
-        const ScreenDumpText after = ScreenDump(console.screen.Cells(), SearchScreenArea);
+        const ScreenDumpText after = ScreenDump(console.screen().Cells(), SearchScreenArea);
         EXPECT_EQ(after.text, SearchScreenPicture) << "the wait window gives the screen back";
 
         // An explanation shorter than the one before leaves nothing of it.
@@ -229,7 +229,7 @@ TEST_F(StartSearchTest, TheSearchScreenInBothColourModes)
         ShowExplanation(program, EntryRecord{"", "kurz", "", ""});
         EXPECT_EQ(RowText(12, 42, 29), "\xB3kurz" + std::string(23, ' ') + "\xB3");
         EXPECT_EQ(RowText(13, 43, 27), std::string(27, ' '));
-        EXPECT_EQ(console.screen.At(12, 43).attribute, mode == "F" ? 0x1C : 0x7F);
+        EXPECT_EQ(console.screen().At(12, 43).attribute, mode == "F" ? 0x1C : 0x7F);
         windows.CloseWindow();
     }
 }

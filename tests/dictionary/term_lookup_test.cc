@@ -62,10 +62,10 @@ TEST_F(LookupTest, TheEndWindowOffersTheFullTextSearchForAnyKeyButEsc)
     std::string window;
     Script({Type("hx\r"), [&](HeadlessTerminal& t) {
                 for (int row = 6; row <= 14; ++row) window += Cp437ToUtf8(RowText(row, 25, 38)) + "\n";
-                EXPECT_EQ(console.screen.At(15, 64).attribute, 0x08) << "the shadow";
-                EXPECT_EQ(console.screen.At(9, 38).attribute, 0xDF) << "blinking <┘";
-                EXPECT_EQ(console.screen.At(13, 27).attribute, 0xDE) << "blinking ESC";
-                EXPECT_EQ(console.screen.At(7, 26).attribute, 0x5E);
+                EXPECT_EQ(console.screen().At(15, 64).attribute, 0x08) << "the shadow";
+                EXPECT_EQ(console.screen().At(9, 38).attribute, 0xDF) << "blinking <┘";
+                EXPECT_EQ(console.screen().At(13, 27).attribute, 0xDE) << "blinking ESC";
+                EXPECT_EQ(console.screen().At(7, 26).attribute, 0x5E);
                 t.PushText("x");
             }});
     EXPECT_EQ(StartSearch(program), Feature::FullTextSearch);
@@ -89,7 +89,7 @@ TEST_F(LookupTest, TheEndWindowOffersTheFullTextSearchForAnyKeyButEsc)
 TEST_F(LookupTest, TheBrowserAndTheEndWindowInMonochrome)
 {
     UseMode("M");
-    const auto attribute = [this](int row, int column) { return console.screen.At(row, column).attribute; };
+    const auto attribute = [this](int row, int column) { return console.screen().At(row, column).attribute; };
     Script({Type("haus\r"),
             [&](HeadlessTerminal& t) {
                 EXPECT_EQ(attribute(13, 11), 0x7F) << "the bar";

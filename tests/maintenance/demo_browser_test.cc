@@ -41,7 +41,7 @@ TEST_F(DemoBrowserTest, ShowsTheFirstStepAndEndsWithF1AfterItsPause)
     EXPECT_FALSE(files.DatabaseIsOpen());
     EXPECT_EQ(windows.OpenCount(), 1) << "the window is left for the main menu";
 
-    const CellGrid& screen = console.screen.Cells();
+    const CellGrid& screen = console.screen().Cells();
     EXPECT_EQ(Values(screen), " WORTFIXA |  1 |  101 |     101 |") << "the first step, not the second";
     EXPECT_EQ("\n" + ScreenText(screen, {7, 29, 14, 23}), R"(
 ╤═════════════════════╤
@@ -82,7 +82,7 @@ TEST_F(DemoBrowserTest, ShowsTheFirstStepAndEndsWithF1AfterItsPause)
     };
     for (const Colour& c : {Colour{4, 4, 0x17}, {5, 7, 0x17}, {6, 8, 0x2F}, {10, 55, 0x34}, {10, 13, 0x2F},
                             {14, 11, 0x2F}, {18, 20, 0x2F}, {8, 31, 0x3E}, {19, 50, 0x3E}, {12, 29, 0x17}})
-        EXPECT_EQ(console.screen.At(c.row, c.column).attribute, c.attribute) << c.row << "/" << c.column;
+        EXPECT_EQ(console.screen().At(c.row, c.column).attribute, c.attribute) << c.row << "/" << c.column;
 }
 
 TEST_F(DemoBrowserTest, F1PendingBeforeTheFirstStepEndsBeforeAnyValueIsShown)
@@ -91,10 +91,10 @@ TEST_F(DemoBrowserTest, F1PendingBeforeTheFirstStepEndsBeforeAnyValueIsShown)
     terminal.PushKey(OrdinaryKey('x'));
     terminal.PushKey(Keys::F(1));
     EXPECT_EQ(RunDemo(program, std::chrono::milliseconds{0}), Feature::MainMenu);
-    EXPECT_EQ(Values(console.screen.Cells()), "          | ## | #### | ####### |");
+    EXPECT_EQ(Values(console.screen().Cells()), "          | ## | #### | ####### |");
     EXPECT_FALSE(files.DatabaseIsOpen());
-    EXPECT_EQ(console.screen.At(10, 55).attribute, 0x7F);
-    EXPECT_EQ(console.screen.At(6, 8).attribute, 0x70);
+    EXPECT_EQ(console.screen().At(10, 55).attribute, 0x7F);
+    EXPECT_EQ(console.screen().At(6, 8).attribute, 0x70);
 }
 
 // Keys other than F1 change nothing: every step is presented exactly once,
@@ -115,7 +115,7 @@ TEST_F(DemoBrowserTest, RunsThroughEveryDatabaseWithOnePresentationPerStep)
     };
     EXPECT_EQ(presented, expected);
 
-    EXPECT_EQ("\n" + ScreenText(console.screen.Cells(), {7, 24, 8, 31}), R"(
+    EXPECT_EQ("\n" + ScreenText(console.screen().Cells(), {7, 24, 8, 31}), R"(
  ╔═══════════════════════════╗ 
  ║  *** ENDE DATENBANK ***   ║ 
  ╠═══════════════════════════╣ 
@@ -125,7 +125,7 @@ TEST_F(DemoBrowserTest, RunsThroughEveryDatabaseWithOnePresentationPerStep)
  ║   Bitte Taste drücken!    ║ 
  ╚═══════════════════════════╝ 
 )");
-    EXPECT_EQ(console.screen.At(8, 30).attribute, 0x4F);
+    EXPECT_EQ(console.screen().At(8, 30).attribute, 0x4F);
     EXPECT_EQ(RowText(1, 21, 34), Cp437(" Bitte beliebige Taste drücken !!!"));
     EXPECT_EQ(speaker.tones, (std::vector<RecordedTone>{{800, 2}, {1000, 2}}));
     EXPECT_FALSE(files.DatabaseIsOpen());

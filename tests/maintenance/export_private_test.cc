@@ -20,7 +20,7 @@ struct ExportPrivateTest : MaintenanceFixture {
     {
         MaintenanceFixture::SetUp();
         std::filesystem::create_directory(directory / "start");
-        shell.ExportDirectory = directory / "start";
+        shell.export_directory = directory / "start";
         WriteBytes(Database('A'), database_a);
         WriteBytes(Database('B'), database_b);
         WriteBytes(Database('C'), database_c);
@@ -62,7 +62,7 @@ TEST_F(ExportPrivateTest, ChecksAllDatabasesAndCopiesExactlyTheirPrivateEntries)
     const std::vector<RecordedTone> expected = {{600, 2}, {800, 2}, {1000, 2}, {400, 1}, {600, 1}, {800, 1}, {1000, 1}};
     EXPECT_EQ(speaker.tones, expected);
     std::string finished;
-    for (int column = 20; column <= 59; ++column) finished += static_cast<char>(console.screen.CharAt(10, column));
+    for (int column = 20; column <= 59; ++column) finished += static_cast<char>(console.screen().CharAt(10, column));
     EXPECT_EQ(finished, "     --- Programm wurde beendet ---     ");
 }
 
@@ -103,7 +103,7 @@ TEST_F(ExportPrivateTest, WithoutPrivateEntriesOffersNoCopy)
 
 TEST_F(ExportPrivateTest, AMissingExportDirectoryIsAFileErrorNamingTheFile)
 {
-    shell.ExportDirectory = directory / "gone";
+    shell.export_directory = directory / "gone";
     Script({Key(Keys::F(1)), Key(OrdinaryKey(' '))});
     try {
         ExportPrivate(program);
@@ -121,7 +121,7 @@ TEST_F(ExportPrivateTest, TheSettingNamesTheDirectoryRelativeToTheStart)
         WorkingDirectoryGuard started_elsewhere;
         std::filesystem::current_path(directory / "start");
         SettingsReader settings = SettingsOf({{"WORTFIX_EXPORT_DIR", "stick"}});
-        shell.ExportDirectory = ExportDirectorySetting(settings);
+        shell.export_directory = ExportDirectorySetting(settings);
     }
     Script({Key(Keys::F(1)), Key(OrdinaryKey(' '))});
     ExportPrivate(program);

@@ -78,7 +78,7 @@ TEST_F(InfoMenuTest, CannotBeLeftWithEscAndItsLastEntryLeadsToTheMainMenu)
         EXPECT_EQ(shown, entries[i]) << i + 1;
     }
     EXPECT_EQ(windows.OpenCount(), 0);
-    EXPECT_EQ(console.screen.At(10, 30), (Cell{0xB2, 0x17})) << "the title line repainted the desktop";
+    EXPECT_EQ(console.screen().At(10, 30), (Cell{0xB2, 0x17})) << "the title line repainted the desktop";
 }
 
 TEST_F(InfoMenuTest, TheMonochromeEntryRestartsTheDisplayInTheMonochromeScheme)
@@ -91,8 +91,8 @@ TEST_F(InfoMenuTest, TheMonochromeEntryRestartsTheDisplayInTheMonochromeScheme)
             Key(OrdinaryKey(' ')),  // the start-up notice again
             Key(Keys::Enter)});     // the main menu
     EXPECT_EQ(InfoMenu(program), Feature::Restart);
-    EXPECT_EQ(shell.Display.ColourMode, "M");
-    EXPECT_EQ(shell.Display.RestartFlag, 1);
+    EXPECT_EQ(shell.display.ColourMode, "M");
+    EXPECT_EQ(shell.display.RestartFlag, 1);
     EXPECT_EQ(windows.OpenCount(), 0);
 
     EXPECT_EQ(Restart(program), Feature::MainMenu);
@@ -103,7 +103,7 @@ TEST_F(InfoMenuTest, TheMonochromeEntryRestartsTheDisplayInTheMonochromeScheme)
     EXPECT_EQ(CellOf(menu, 7, 23).attribute, 0x0F) << "the bar in alertFg/alertBg";
     EXPECT_EQ(CellOf(menu, 2, 1), (Cell{0xB2, 0x07}));
     EXPECT_EQ(CellOf(menu, 1, 1).attribute, 0x70);
-    EXPECT_EQ(console.screen.BorderColour(), 7);
+    EXPECT_EQ(console.screen().BorderColour(), 7);
 }
 
 TEST_F(InfoMenuTest, TheColourEntryRestartsEvenInColourMode)
@@ -115,7 +115,7 @@ TEST_F(InfoMenuTest, TheColourEntryRestartsEvenInColourMode)
             Key(OrdinaryKey(' '))});
     terminal.keep_history = true;
     EXPECT_EQ(InfoMenu(program), Feature::Restart);
-    EXPECT_EQ(shell.Display.ColourMode, "F");
+    EXPECT_EQ(shell.display.ColourMode, "F");
     const int before = static_cast<int>(terminal.history.size());
     EXPECT_EQ(Restart(program), Feature::MainMenu);
     ASSERT_EQ(Screens().size(), 2u) << "the notice waited for its key";
@@ -123,7 +123,7 @@ TEST_F(InfoMenuTest, TheColourEntryRestartsEvenInColourMode)
     for (std::size_t i = static_cast<std::size_t>(before); i < terminal.history.size(); ++i)
         wait_box = wait_box || CellOf(terminal.history[i], 13, 30).character == '*';
     EXPECT_TRUE(wait_box) << "the wait box was shown again";
-    EXPECT_EQ(console.screen.BorderColour(), 1);
+    EXPECT_EQ(console.screen().BorderColour(), 1);
     EXPECT_EQ(CellOf(Screens()[1], 2, 1), (Cell{0xB2, 0x17}));
 }
 

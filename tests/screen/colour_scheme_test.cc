@@ -21,7 +21,7 @@ TEST(ColourMode, FirstStartTakesTheFirstNonBlankArgumentCharacterElseTheAdapter)
         display.AdapterName = c.adapter;
         ChooseColourMode(display, c.arguments);
         EXPECT_EQ(display.ColourMode, c.mode) << "'" << c.arguments << "' on " << c.adapter;
-        EXPECT_EQ(display.Scheme, SchemeFor(c.mode == "F"));
+        EXPECT_EQ(display.scheme, SchemeFor(c.mode == "F"));
     }
 }
 
@@ -31,18 +31,18 @@ TEST(ColourMode, RestartKeepsTheModeThatWasSetAndIgnoresTheArguments)
     display.AdapterName = AdapterNameOf(DetectAdapter());
     EXPECT_EQ(display.AdapterName, "VGA ");
     ChooseColourMode(display, "F");
-    const ColourScheme fresh_colour = display.Scheme;
+    const ColourScheme fresh_colour = display.scheme;
 
     display.ColourMode = std::string("M");
     display.RestartFlag = 1;
     ChooseColourMode(display, "F");
     EXPECT_EQ(display.ColourMode, "M");
-    EXPECT_EQ(display.Scheme.titleFg, 0);
-    EXPECT_EQ(display.Scheme.msgFg, 15);
+    EXPECT_EQ(display.scheme.titleFg, 0);
+    EXPECT_EQ(display.scheme.msgFg, 15);
 
     display.ColourMode = std::string("F");
     ChooseColourMode(display, "m");
-    EXPECT_EQ(display.Scheme, fresh_colour);
+    EXPECT_EQ(display.scheme, fresh_colour);
 }
 
 TEST(ColourMode, SchemesHoldTheNamedColours)

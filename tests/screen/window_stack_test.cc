@@ -26,9 +26,9 @@ struct WindowStackTest : ::testing::Test {
         // A patterned screen, so that every restored cell is checked for real.
         for (int row = 1; row <= ScreenRows; ++row)
             for (int column = 1; column <= ScreenColumns; ++column) {
-                console.screen.SetColour((row + column) % 16, row % 8);
-                console.screen.Locate(row, column);
-                console.screen.PrintText(std::string(1, static_cast<char>('A' + (row * 7 + column) % 26)));
+                console.screen().SetColour((row + column) % 16, row % 8);
+                console.screen().Locate(row, column);
+                console.screen().PrintText(std::string(1, static_cast<char>('A' + (row * 7 + column) % 26)));
             }
     }
 
@@ -50,7 +50,7 @@ struct WindowStackTest : ::testing::Test {
 
 TEST_F(WindowStackTest, ExplodingWindowGrowsThroughTheWorkedFramesWithRisingClicks)
 {
-    const CellGrid before = console.screen.Cells();
+    const CellGrid before = console.screen().Cells();
     windows.OpenWindow({.top = 6, .left = 25, .height = 9, .width = 38, .frame = 2, .attribute = 0x5F, .shadow = 4, .explode = true, .sound = true});
     EXPECT_EQ(terminal.presents, 5);
     std::vector<double> clicks;
@@ -60,7 +60,7 @@ TEST_F(WindowStackTest, ExplodingWindowGrowsThroughTheWorkedFramesWithRisingClic
     }
     EXPECT_EQ(clicks, (std::vector<double>{3360, 3640, 3920, 4200, 4200}));
 
-    const Screen& screen = console.screen;
+    const Screen& screen = console.screen();
     EXPECT_EQ(screen.CharAt(6, 25), 0xC9);
     EXPECT_EQ(screen.CharAt(6, 62), 0xBB);
     EXPECT_EQ(screen.CharAt(14, 25), 0xC8);
@@ -88,7 +88,7 @@ TEST_F(WindowStackTest, AnimationFramesAreTheWorkedSequence)
         void Tone(double, double) override
         {
             // Called right after each frame is drawn, before it is presented.
-            if (auto frame = WindowStackTest::FrameIn(console->screen.Cells())) frames->push_back(*frame);
+            if (auto frame = WindowStackTest::FrameIn(console->screen().Cells())) frames->push_back(*frame);
         }
         void Drain() override {}
     } spy;
@@ -109,7 +109,7 @@ TEST_F(WindowStackTest, EvenHeightStartsWithAnInvisibleTwoRowFrame)
         std::vector<int>* heights = nullptr;
         void Tone(double, double) override
         {
-            auto frame = WindowStackTest::FrameIn(console->screen.Cells());
+            auto frame = WindowStackTest::FrameIn(console->screen().Cells());
             heights->push_back(frame ? std::get<2>(*frame) : 0);
         }
         void Drain() override {}
@@ -128,9 +128,9 @@ TEST_F(WindowStackTest, EvenHeightStartsWithAnInvisibleTwoRowFrame)
 
 TEST_F(WindowStackTest, CloseRestoresEveryCellOfNestedWindowsIncludingShadows)
 {
-    const CellGrid original = console.screen.Cells();
+    const CellGrid original = console.screen().Cells();
     windows.OpenWindow({.top = 6, .left = 20, .height = 8, .width = 43, .frame = 11, .attribute = 0x17, .shadow = 4, .explode = true});
-    const CellGrid with_one = console.screen.Cells();
+    const CellGrid with_one = console.screen().Cells();
     windows.OpenWindow({.top = 10, .left = 25, .height = 9, .width = 38, .frame = 2, .attribute = 0x4F, .shadow = 4});
     windows.OpenWindow({.top = 3, .left = 5, .height = 5, .width = 10, .frame = 1, .attribute = 0x70, .interior = 0x71, .shadow = 2});
     EXPECT_EQ(windows.OpenCount(), 3);
@@ -138,12 +138,12 @@ TEST_F(WindowStackTest, CloseRestoresEveryCellOfNestedWindowsIncludingShadows)
     EXPECT_EQ(windows.Record(3).first_save_index, 1 + 9 + 10);
     windows.CloseWindow();
     windows.CloseWindow();
-    EXPECT_EQ(console.screen.Cells(), with_one);
+    EXPECT_EQ(console.screen().Cells(), with_one);
     windows.CloseWindow();
-    EXPECT_EQ(console.screen.Cells(), original);
+    EXPECT_EQ(console.screen().Cells(), original);
     windows.CloseWindow();  // none open: no effect
     EXPECT_EQ(windows.OpenCount(), 0);
-    EXPECT_EQ(console.screen.Cells(), original);
+    EXPECT_EQ(console.screen().Cells(), original);
 }
 
 TEST_F(WindowStackTest, ShadowStylesWriteExactlyTheirCellsAndSaveTheirArea)
@@ -158,7 +158,7 @@ TEST_F(WindowStackTest, ShadowStylesWriteExactlyTheirCellsAndSaveTheirArea)
                                 {Top, Left - 2, Height + 1, Width + 2},
                                 {Top, Left, Height + 1, Width + 2}};
     for (int style = 0; style <= 4; ++style) {
-        const CellGrid original = console.screen.Cells();
+        const CellGrid original = console.screen().Cells();
         windows.OpenWindow({.top = Top, .left = Left, .height = Height, .width = Width, .frame = 0, .attribute = 0x70, .interior = 0x1E, .shadow = style});
         for (int row = 1; row <= ScreenRows; ++row)
             for (int column = 1; column <= ScreenColumns; ++column) {
@@ -177,34 +177,34 @@ TEST_F(WindowStackTest, ShadowStylesWriteExactlyTheirCellsAndSaveTheirArea)
                 } else if (shadow) {
                     expected = style <= 2 ? Cell{' ', 0x00} : Cell{before.character, 0x08};
                 }
-                ASSERT_EQ(console.screen.At(row, column), expected)
+                ASSERT_EQ(console.screen().At(row, column), expected)
                     << "style " << style << " at " << row << "," << column;
             }
         const WindowRecord& record = windows.Record(1);
         EXPECT_EQ(Rect(record.top, record.left, record.height, record.width), saved_areas[style]) << style;
         windows.CloseWindow();
-        EXPECT_EQ(console.screen.Cells(), original) << style;
+        EXPECT_EQ(console.screen().Cells(), original) << style;
     }
 }
 
 TEST_F(WindowStackTest, RefusesSmallWindowsSilentlyAndBeepsWhenFull)
 {
-    const CellGrid original = console.screen.Cells();
+    const CellGrid original = console.screen().Cells();
     windows.OpenWindow({.top = 5, .left = 5, .height = 3, .width = 20, .frame = 2, .attribute = 0x70, .shadow = 4, .explode = true, .sound = true});
     windows.OpenWindow({.top = 5, .left = 5, .height = 10, .width = 3, .frame = 2, .attribute = 0x70, .shadow = 4, .explode = true, .sound = true});
     EXPECT_EQ(windows.OpenCount(), 0);
-    EXPECT_EQ(console.screen.Cells(), original);
+    EXPECT_EQ(console.screen().Cells(), original);
     EXPECT_EQ(terminal.bells, 0);
 
     for (int i = 0; i < 20; ++i) windows.OpenWindow({.top = 2 + i % 10, .left = 2 + i, .height = 4, .width = 10, .frame = 2, .attribute = 0x70, .shadow = 4});
     EXPECT_EQ(windows.OpenCount(), 20);
-    const CellGrid full = console.screen.Cells();
+    const CellGrid full = console.screen().Cells();
     windows.OpenWindow({.top = 5, .left = 5, .height = 6, .width = 20, .frame = 2, .attribute = 0x4F, .shadow = 4});
     EXPECT_EQ(windows.OpenCount(), 20);
     EXPECT_EQ(terminal.bells, 1);
-    EXPECT_EQ(console.screen.Cells(), full);
+    EXPECT_EQ(console.screen().Cells(), full);
     for (int i = 0; i < 20; ++i) windows.CloseWindow();
-    EXPECT_EQ(console.screen.Cells(), original);
+    EXPECT_EQ(console.screen().Cells(), original);
 }
 
 TEST_F(WindowStackTest, FrameStylesUseTheirCharacters)
@@ -218,7 +218,7 @@ TEST_F(WindowStackTest, FrameStylesUseTheirCharacters)
         const std::string chars = Cp437(styles[style]);
         ASSERT_EQ(chars.size(), 7u);
         windows.DrawBox(4, 10, 5, 12, style, 0, 0x17, 0x1E);
-        const Screen& s = console.screen;
+        const Screen& s = console.screen();
         const auto at = [&](int row, int column) { return static_cast<char>(s.CharAt(row, column)); };
         EXPECT_EQ((std::string{at(4, 10), at(4, 15), at(4, 21), at(6, 10), at(8, 10), at(8, 15), at(8, 21)}), chars)
             << style;
@@ -227,7 +227,7 @@ TEST_F(WindowStackTest, FrameStylesUseTheirCharacters)
         EXPECT_EQ(s.At(4, 10).attribute, 0x17) << style;
         EXPECT_EQ(s.At(7, 21).attribute, 0x17) << style;
     }
-    EXPECT_FALSE(console.screen.Cursor().visible);
+    EXPECT_FALSE(console.screen().Cursor().visible);
 }
 
 }  // namespace

@@ -10,7 +10,7 @@ struct FieldEditorTest : ShellFixture {
     void SearchField(const std::string& text, const std::string& mode = " ")
     {
         DrawFields({{20, 47, 65, text}}, mode);
-        shell.Form.EnterEnds = 1;
+        shell.form.EnterEnds = 1;
     }
 
     struct FieldPlace {
@@ -19,7 +19,7 @@ struct FieldEditorTest : ShellFixture {
     };
     void DrawFields(const std::vector<FieldPlace>& fields, const std::string& mode)
     {
-        FieldTable& form = shell.Form;
+        FieldTable& form = shell.form;
         form = FieldTable{};
         form.FieldCount = static_cast<int>(fields.size());
         for (std::size_t i = 0; i < fields.size(); ++i) {
@@ -30,9 +30,9 @@ struct FieldEditorTest : ShellFixture {
             form.FieldMode[i + 1] = mode;
             std::string padded = Cp437(f.text);
             padded.resize(static_cast<std::size_t>(f.end - f.start + 1), ' ');
-            console.screen.SetColour(7, 1);
-            console.screen.Locate(f.row, f.start);
-            console.screen.PrintText(padded);
+            console.screen().SetColour(7, 1);
+            console.screen().Locate(f.row, f.start);
+            console.screen().PrintText(padded);
         }
     }
 
@@ -77,9 +77,9 @@ TEST_F(FieldEditorTest, EditingCasesOnTheSearchField)
         SearchField(c.initial);
         Type(c.keys);
         EXPECT_EQ(Field(), Padded(c.result)) << c.initial;
-        EXPECT_EQ(shell.Form.FieldText, Padded(c.result));
+        EXPECT_EQ(shell.form.FieldText, Padded(c.result));
         EXPECT_EQ(shell.LastKey, Keys::Enter);
-        EXPECT_EQ(shell.Form.EnterEnds, 0);
+        EXPECT_EQ(shell.form.EnterEnds, 0);
     }
 }
 
@@ -111,7 +111,7 @@ TEST_F(FieldEditorTest, RefusalsSoundTwoTonesAndChangeNothing)
 TEST_F(FieldEditorTest, ModeAAcceptsPrintableCharactersAndIgnoresOtherKeysSilently)
 {
     DrawFields({{12, 43, 69, "alt"}}, "A");
-    shell.Form.EnterEnds = 1;
+    shell.form.EnterEnds = 1;
     Type({OrdinaryKey('1'), OrdinaryKey('.'), Keys::F(1), Keys::Home, Keys::Tab, OrdinaryKey(127), OrdinaryKey(0x84),
           Keys::Enter});
     EXPECT_EQ(Field(12, 43, 69), Padded("1.ä", 27));
@@ -121,13 +121,13 @@ TEST_F(FieldEditorTest, ModeAAcceptsPrintableCharactersAndIgnoresOtherKeysSilent
 TEST_F(FieldEditorTest, CursorMovesBetweenFieldsWithWrapAndRepaintsTheFieldLeft)
 {
     DrawFields({{12, 43, 69, "eins"}, {13, 43, 69, "zwei"}, {14, 43, 69, "drei"}}, "A");
-    shell.Form.EnterEnds = 0;
+    shell.form.EnterEnds = 0;
     Script({Key(Keys::Up),
             [this](HeadlessTerminal& t) {
                 // Field 3 is current, field 1 shows in the colours of a field that is not current.
-                EXPECT_EQ(console.screen.At(14, 44).attribute, 0x70);
-                EXPECT_EQ(console.screen.At(12, 43).attribute, 0x17);
-                EXPECT_EQ(console.screen.At(14, 43), (Cell{'d', 0xF0}));
+                EXPECT_EQ(console.screen().At(14, 44).attribute, 0x70);
+                EXPECT_EQ(console.screen().At(12, 43).attribute, 0x17);
+                EXPECT_EQ(console.screen().At(14, 43), (Cell{'d', 0xF0}));
                 t.PushKey(OrdinaryKey('D'));
             },
             Key(Keys::Down), Key(OrdinaryKey('E')), Key(Keys::Enter), Key(OrdinaryKey('Z')), Key(Keys::F(2))});
@@ -136,8 +136,8 @@ TEST_F(FieldEditorTest, CursorMovesBetweenFieldsWithWrapAndRepaintsTheFieldLeft)
     EXPECT_EQ(Field(13, 43, 69), Padded("Zwei", 27));
     EXPECT_EQ(Field(14, 43, 69), Padded("Drei", 27));
     EXPECT_EQ(shell.LastKey, Keys::F(2));
-    EXPECT_EQ(shell.Form.FieldText, Padded("Zwei", 27));
-    for (int row = 12; row <= 14; ++row) EXPECT_EQ(console.screen.At(row, 43).attribute, 0x17);
+    EXPECT_EQ(shell.form.FieldText, Padded("Zwei", 27));
+    for (int row = 12; row <= 14; ++row) EXPECT_EQ(console.screen().At(row, 43).attribute, 0x17);
 }
 
 TEST_F(FieldEditorTest, BlankUnderTheCursorShowsABlinkingBlockThatGoesAwayAfterwards)
@@ -145,12 +145,12 @@ TEST_F(FieldEditorTest, BlankUnderTheCursorShowsABlinkingBlockThatGoesAwayAfterw
     SearchField("AB");
     Script({Key(Keys::Right), Key(Keys::Right),
             [this](HeadlessTerminal& t) {
-                EXPECT_EQ(console.screen.At(20, 49), (Cell{254, 0xF0}));
-                EXPECT_EQ(console.screen.At(20, 48), (Cell{'B', 0x70}));
+                EXPECT_EQ(console.screen().At(20, 49), (Cell{254, 0xF0}));
+                EXPECT_EQ(console.screen().At(20, 48), (Cell{'B', 0x70}));
                 t.PushKey(Keys::Right);
             },
             [this](HeadlessTerminal& t) {
-                EXPECT_EQ(console.screen.At(20, 49), (Cell{' ', 0x70}));
+                EXPECT_EQ(console.screen().At(20, 49), (Cell{' ', 0x70}));
                 t.PushKey(Keys::Esc);
             }});
     EditFields(program);
@@ -163,7 +163,7 @@ TEST_F(FieldEditorTest, MonochromeFieldsThatAreNotCurrentAreBlackOnGrey)
     UseMode("M");
     SearchField("HAUS");
     Type({Keys::Enter});
-    EXPECT_EQ(console.screen.At(20, 47).attribute, 0x70);
+    EXPECT_EQ(console.screen().At(20, 47).attribute, 0x70);
 }
 
 }  // namespace

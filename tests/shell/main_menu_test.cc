@@ -49,7 +49,7 @@ TEST_F(MainMenuTest, EachEntryStartsItsFeatureWithTheBarStartingOnTheFirst)
         EXPECT_EQ(CellOf(menu, 13, 60).character, 0xBC);
         if (features[entry - 1] != Feature::End) {
             EXPECT_EQ(RowText(1, 21, 41), Cp437("Bitte mittels Cursor ein Programm wählen "));
-            EXPECT_EQ(console.screen.At(10, 30), (Cell{0xB2, 0x17})) << "the box is gone";
+            EXPECT_EQ(console.screen().At(10, 30), (Cell{0xB2, 0x17})) << "the box is gone";
             EXPECT_EQ(RowText(1, 64, 17), "23.September 1993");
         }
     }
@@ -107,7 +107,7 @@ TEST_F(MainMenuTest, TheLastEntryClearsTheScreenInTheTitleColours)
         UseMode(mode);
         ASSERT_EQ(Choose(6), Feature::End);
         const Cell blank{' ', static_cast<std::uint8_t>(mode == "F" ? 0x71 : 0x70)};
-        for (const Cell& cell : console.screen.Cells()) ASSERT_EQ(cell, blank) << mode;
+        for (const Cell& cell : console.screen().Cells()) ASSERT_EQ(cell, blank) << mode;
     }
 }
 

@@ -11,10 +11,10 @@ struct MenuSelectorTest : ShellFixture {
         for (int i = 1; i <= count; ++i) {
             std::string entry(static_cast<std::size_t>(width), ' ');
             entry[static_cast<std::size_t>(width / 2)] = static_cast<char>('0' + i);
-            shell.Menu.MenuItems[static_cast<std::size_t>(i)] = entry;
+            shell.menu.MenuItems[static_cast<std::size_t>(i)] = entry;
         }
-        shell.Menu.MenuCount = count;
-        shell.Menu.MenuColumn = 0;
+        shell.menu.MenuCount = count;
+        shell.menu.MenuColumn = 0;
     }
 };
 
@@ -25,7 +25,7 @@ TEST_F(MenuSelectorTest, BoxGeometryFollowsEntryWidthAndCount)
     } cases[] = {{37, 6, 20}, {27, 3, 25}, {42, 7, 18}, {23, 2, 27}};
     for (const auto& c : cases) {
         Fill(c.width, c.count);
-        console.screen.FillCells(1, 1, 25, 80, 'x', 0x17);
+        console.screen().FillCells(1, 1, 25, 80, 'x', 0x17);
         Script({Key(Keys::Enter)});
         MenuSelect(program);
         const CellGrid& shown = Screens().back();
@@ -67,7 +67,7 @@ TEST_F(MenuSelectorTest, BarWrapsAroundAndIgnoresOtherKeys)
         for (const KeyCode& key : c.keys) script.push_back(Key(key));
         Script(script);
         MenuSelect(program);
-        EXPECT_EQ(shell.Menu.MenuChoice, c.choice);
+        EXPECT_EQ(shell.menu.MenuChoice, c.choice);
         EXPECT_EQ(shell.LastKey, Keys::Enter);
     }
 }
@@ -97,12 +97,12 @@ TEST_F(MenuSelectorTest, IgnoredKeysChangeNothingAndAMoveRepaintsOnlyTwoEntries)
 TEST_F(MenuSelectorTest, EnterRestoresTheScreenUnderTheBoxAndKeepsThePrompt)
 {
     Fill(37, 6);
-    console.screen.FillCells(2, 1, 23, 80, 0xB2, 0x17);
-    const CellGrid before = console.screen.Cells();
+    console.screen().FillCells(2, 1, 23, 80, 0xB2, 0x17);
+    const CellGrid before = console.screen().Cells();
     Script({Key(Keys::Down), Key(Keys::Down), Key(Keys::Enter)});
     MenuSelect(program);
-    EXPECT_EQ(shell.Menu.MenuChoice, 3);
-    const CellGrid& after = console.screen.Cells();
+    EXPECT_EQ(shell.menu.MenuChoice, 3);
+    const CellGrid& after = console.screen().Cells();
     for (int row = 2; row <= 25; ++row)
         for (int column = 1; column <= 80; ++column)
             ASSERT_EQ(CellOf(after, row, column), CellOf(before, row, column)) << row << "," << column;
@@ -123,7 +123,7 @@ TEST_F(MenuSelectorTest, MouseMovesTheBarAndTheLeftButtonChooses)
     MenuSelect(program);
     // Three moves down (the last one also sideways: vertical wins); the right
     // button is ignored like Esc.
-    EXPECT_EQ(shell.Menu.MenuChoice, 4);
+    EXPECT_EQ(shell.menu.MenuChoice, 4);
 }
 
 using MenuSelectorDeathTest = MenuSelectorTest;

@@ -112,7 +112,7 @@ TEST_F(StartUpTest, WaitBoxAndNoticeLookAsPicturedInBothModes)
     terminal.keep_history = true;
     for (const auto& mode : modes) {
         SCOPED_TRACE(mode.arguments);
-        shell.Arguments = mode.arguments;
+        shell.arguments = mode.arguments;
         terminal.history.clear();
         Script({Key(OrdinaryKey(' '))});
         ASSERT_EQ(StartUp(program), Feature::MainMenu);
@@ -135,7 +135,7 @@ TEST_F(StartUpTest, ShowsWaitBoxThenDesktopAndNoticeThenLoadsTheInformationLines
         std::ofstream info("WORTFIX0.DBS", std::ios::binary);
         for (int line = 1; line <= 10; ++line) info << std::string(57, static_cast<char>('a' + line)) << '|';
     }
-    shell.Arguments = "  m";
+    shell.arguments = "  m";
     terminal.keep_history = true;
     Script({[](HeadlessTerminal& t) {
         // The notice waits for a key; a mouse button does not close it.
@@ -155,12 +155,12 @@ TEST_F(StartUpTest, ShowsWaitBoxThenDesktopAndNoticeThenLoadsTheInformationLines
     EXPECT_EQ(ScreenDump(notice, NoticeArea).colours, NoticeColoursInMonochrome);
     EXPECT_EQ(CellOf(notice, 2, 1), (Cell{0xB2, 0x07}));
 
-    EXPECT_EQ(shell.Display.ColourMode, "M");
-    EXPECT_EQ(shell.Display.AdapterName, "VGA ");
-    EXPECT_EQ(console.screen.BorderColour(), 7);
+    EXPECT_EQ(shell.display.ColourMode, "M");
+    EXPECT_EQ(shell.display.AdapterName, "VGA ");
+    EXPECT_EQ(console.screen().BorderColour(), 7);
     EXPECT_EQ(windows.OpenCount(), 0);
     EXPECT_EQ(windows.MaxWindows(), 20);
-    EXPECT_EQ(console.screen.At(10, 30), (Cell{0xB2, 0x07})) << "the notice is closed again";
+    EXPECT_EQ(console.screen().At(10, 30), (Cell{0xB2, 0x07})) << "the notice is closed again";
     EXPECT_EQ(RowText(1, 21, 40), Cp437("Bitte betätigen Sie eine beliebige Taste"));
 
     ASSERT_EQ(shell.InfoLines.size(), 401u);
@@ -172,23 +172,23 @@ TEST_F(StartUpTest, ShowsWaitBoxThenDesktopAndNoticeThenLoadsTheInformationLines
 
 TEST_F(StartUpTest, RestartKeepsTheChosenModeAndShowsTheNoticeAgain)
 {
-    shell.Arguments = "F";
+    shell.arguments = "F";
     Script({Key(OrdinaryKey(' ')), Key(OrdinaryKey(' '))});
     StartUp(program);
-    EXPECT_EQ(console.screen.BorderColour(), 1);
+    EXPECT_EQ(console.screen().BorderColour(), 1);
     ASSERT_TRUE(std::filesystem::exists("WORTFIX0.DBS")) << "a missing information file is created";
     EXPECT_EQ(std::filesystem::file_size("WORTFIX0.DBS"), 0u) << "and nothing is written to it";
 
-    shell.Display.ColourMode = "M";
-    shell.Display.RestartFlag = 1;
-    shell.Display.AdapterName = "EGA ";  // a restart does not probe the adapter again
+    shell.display.ColourMode = "M";
+    shell.display.RestartFlag = 1;
+    shell.display.AdapterName = "EGA ";  // a restart does not probe the adapter again
     EXPECT_EQ(Restart(program), Feature::MainMenu);
     EXPECT_EQ(Screens().size(), 2u) << "the notice waited for a key again";
-    EXPECT_EQ(shell.Display.ColourMode, "M");
-    EXPECT_EQ(shell.Display.AdapterName, "EGA ");
+    EXPECT_EQ(shell.display.ColourMode, "M");
+    EXPECT_EQ(shell.display.AdapterName, "EGA ");
     EXPECT_EQ(shell.Colours().titleFg, 0);
-    EXPECT_EQ(console.screen.BorderColour(), 7);
-    EXPECT_EQ(console.screen.At(2, 1), (Cell{0xB2, 0x07}));
+    EXPECT_EQ(console.screen().BorderColour(), 7);
+    EXPECT_EQ(console.screen().At(2, 1), (Cell{0xB2, 0x07}));
 }
 
 }  // namespace

@@ -38,13 +38,13 @@ TEST_F(TitleLineTest, MessageFieldIsAlways41CellsInTheMessageColours)
         {"kurz", "kurz" + std::string(37, ' ')},
     };
     for (const auto& c : cases) {
-        console.screen.FillCells(1, 1, 1, 80, '#', 0x07);
+        console.screen().FillCells(1, 1, 1, 80, '#', 0x07);
         ShowMessage(program, c.text);
         EXPECT_EQ(RowText(1, 21, 41), c.shown);
-        EXPECT_EQ(console.screen.At(1, 21).attribute, 0x7E);
-        EXPECT_EQ(console.screen.At(1, 61).attribute, 0x7E);
-        EXPECT_EQ(console.screen.At(1, 20), (Cell{'#', 0x07}));
-        EXPECT_EQ(console.screen.At(1, 62), (Cell{'#', 0x07}));
+        EXPECT_EQ(console.screen().At(1, 21).attribute, 0x7E);
+        EXPECT_EQ(console.screen().At(1, 61).attribute, 0x7E);
+        EXPECT_EQ(console.screen().At(1, 20), (Cell{'#', 0x07}));
+        EXPECT_EQ(console.screen().At(1, 62), (Cell{'#', 0x07}));
     }
 }
 
@@ -74,17 +74,17 @@ a=70 b=4E c=7F
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mode);
         UseMode(c.mode);
-        console.screen.FillCells(1, 1, 25, 80, 'q', 0x4E);
+        console.screen().FillCells(1, 1, 25, 80, 'q', 0x4E);
         MakeDateText(shell, 23, 9, 1993);
         ShowMessage(program, "Nachricht");
         DrawTitleLine(program);
-        const ScreenDumpText title = ScreenDump(console.screen.Cells(), TitleRow);
+        const ScreenDumpText title = ScreenDump(console.screen().Cells(), TitleRow);
         EXPECT_EQ(title.text, TitlePicture);
         EXPECT_EQ(title.colours, c.title_colours);
         for (int row = 2; row <= 24; ++row)
             for (int column = 1; column <= 80; ++column)
-                ASSERT_EQ(console.screen.At(row, column), (Cell{0xB2, c.desktop})) << row << "," << column;
-        for (int column = 1; column <= 80; ++column) EXPECT_EQ(console.screen.At(25, column), (Cell{'q', 0x4E}));
+                ASSERT_EQ(console.screen().At(row, column), (Cell{0xB2, c.desktop})) << row << "," << column;
+        for (int column = 1; column <= 80; ++column) EXPECT_EQ(console.screen().At(25, column), (Cell{'q', 0x4E}));
     }
 }
 

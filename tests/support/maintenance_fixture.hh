@@ -40,7 +40,7 @@ struct MaintenanceFixture : ShellFixture {
     {
         ShellFixture::SetUp();
         std::filesystem::current_path(directory.path());
-        shell.ExportDirectory = directory.path();
+        shell.export_directory = directory.path();
     }
     void TearDown() override { std::filesystem::current_path(previous); }
 

@@ -34,8 +34,8 @@ struct ShellFixture : ::testing::Test {
     void UseMode(const std::string& mode)
     {
         windows.InitWindows(20);
-        shell.Display.AdapterName = "VGA ";
-        ChooseColourMode(shell.Display, mode);
+        shell.display.AdapterName = "VGA ";
+        ChooseColourMode(shell.display, mode);
     }
 
     using Step = std::function<void(HeadlessTerminal&)>;
@@ -47,7 +47,7 @@ struct ShellFixture : ::testing::Test {
         auto screens = std::make_shared<std::vector<CellGrid>>();
         auto remaining = std::make_shared<std::vector<Step>>(std::move(script));
         terminal.on_idle = [this, screens, remaining](HeadlessTerminal& t) {
-            screens->push_back(console.screen.Cells());
+            screens->push_back(console.screen().Cells());
             if (remaining->empty()) return;
             auto next = remaining->front();
             remaining->erase(remaining->begin());
@@ -65,7 +65,7 @@ struct ShellFixture : ::testing::Test {
     std::string RowText(int row, int column, int count) const
     {
         std::string text;
-        for (int i = 0; i < count; ++i) text += static_cast<char>(console.screen.CharAt(row, column + i));
+        for (int i = 0; i < count; ++i) text += static_cast<char>(console.screen().CharAt(row, column + i));
         return text;
     }
 

@@ -281,7 +281,7 @@ struct ExportParityTest : QueryCommandsTest {
     void SetUp() override
     {
         QueryCommandsTest::SetUp();
-        shell.ExportDirectory = program_target.path();
+        shell.export_directory = program_target.path();
     }
 };
 
