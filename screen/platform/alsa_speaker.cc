@@ -45,12 +45,6 @@ SpeakerSettings SpeakerSettingsFromEnvironment(SettingsReader& settings)
     return result;
 }
 
-SpeakerSettings SpeakerSettingsFromEnvironment()
-{
-    SettingsReader settings;
-    return SpeakerSettingsFromEnvironment(settings);
-}
-
 std::unique_ptr<Speaker> MakeSpeaker(const SpeakerSettings& settings)
 {
     if (!settings.sound) return std::make_unique<SilentSpeaker>();

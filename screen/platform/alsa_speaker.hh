@@ -27,8 +27,6 @@ struct SpeakerSettings {
 };
 
 SpeakerSettings SpeakerSettingsFromEnvironment(SettingsReader& settings);
-// The same, its warnings dropped.
-SpeakerSettings SpeakerSettingsFromEnvironment();
 
 // An AlsaSpeaker on the settings' device, or a SilentSpeaker for sound off.
 std::unique_ptr<Speaker> MakeSpeaker(const SpeakerSettings& settings);

@@ -19,6 +19,7 @@
 #include <vterm.h>
 
 #include "base/codepage.hh"
+#include "base/settings.hh"
 
 namespace wortfix::e2e {
 namespace {
@@ -197,7 +198,7 @@ PtySession::PtySession(const std::filesystem::path& program, SessionOptions opti
         {"XDG_DATA_HOME", (scratch / "xdg-data").string()},
         {"PATH", "/usr/bin:/bin"},
     };
-    if (const char* tz = std::getenv("TZ")) environment["TZ"] = tz;
+    if (const std::string tz = SettingsReader().Text("TZ", ""); !tz.empty()) environment["TZ"] = tz;
     for (auto& [name, value] : options.environment) environment[name] = value;
 
     // Everything the child needs is built before the fork.

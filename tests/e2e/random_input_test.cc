@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/settings.hh"
 #include "tests/e2e/wortfix_session.hh"
 #include "tests/support/shipped_data_copy.hh"
 
@@ -33,9 +34,9 @@ namespace {
 
 long EnvironmentNumber(const char* name, long fallback)
 {
-    const char* value = std::getenv(name);
-    if (value == nullptr || *value == '\0') return fallback;
-    return std::strtol(value, nullptr, 10);
+    const std::string value = SettingsReader().Text(name, "");
+    if (value.empty()) return fallback;
+    return std::strtol(value.c_str(), nullptr, 10);
 }
 
 // The data files of a directory by name, with their bytes.

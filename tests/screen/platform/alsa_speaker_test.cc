@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/settings_fixture.hh"
+
 namespace wortfix {
 namespace {
 
@@ -167,34 +169,6 @@ TEST(AlsaSpeakerTest, SoundOffPlaysNothingAndNeverWaits)
     EXPECT_FALSE(std::filesystem::exists(path)) << "the device was opened";
 }
 
-class ScopedEnvironment {
-public:
-    explicit ScopedEnvironment(const char* name) : name_(name)
-    {
-        if (const char* value = std::getenv(name)) saved_ = value;
-    }
-    ~ScopedEnvironment()
-    {
-        if (saved_) {
-            setenv(name_, saved_->c_str(), 1);
-        } else {
-            unsetenv(name_);
-        }
-    }
-    void Set(const char* value)
-    {
-        if (value) {
-            setenv(name_, value, 1);
-        } else {
-            unsetenv(name_);
-        }
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> saved_;
-};
-
 TEST(AlsaSpeakerTest, SettingsFromEnvironment)
 {
     struct Case {
@@ -208,12 +182,12 @@ TEST(AlsaSpeakerTest, SettingsFromEnvironment)
         {"AUS", nullptr, false, "default"},  {"aus", "hw:1", false, "hw:1"},    {"1", "plughw:0,0", true, "plughw:0,0"},
         {"on", "", true, "default"},         {"", nullptr, true, "default"},    {"offen", nullptr, true, "default"},
     };
-    ScopedEnvironment sound("WORTFIX_SOUND");
-    ScopedEnvironment device("WORTFIX_SOUND_DEVICE");
     for (const Case& c : cases) {
-        sound.Set(c.sound);
-        device.Set(c.device);
-        const SpeakerSettings settings = SpeakerSettingsFromEnvironment();
+        SettingsTable table;
+        if (c.sound) table["WORTFIX_SOUND"] = c.sound;
+        if (c.device) table["WORTFIX_SOUND_DEVICE"] = c.device;
+        SettingsReader reader = SettingsOf(table);
+        const SpeakerSettings settings = SpeakerSettingsFromEnvironment(reader);
         EXPECT_EQ(settings.sound, c.expected_sound) << (c.sound ? c.sound : "(unset)");
         EXPECT_EQ(settings.device, c.expected_device) << (c.device ? c.device : "(unset)");
     }
