@@ -27,19 +27,28 @@
 namespace wortfix {
 
 const char* const LookupCommandHelp =
-    "Aufruf: wortfix-db lookup BEGRIFF [--dir VERZEICHNIS] [--json]\n"
+    "Aufruf: wortfix-db lookup BEGRIFF… [--dir VERZEICHNIS] [--json] [--exact]\n"
     "Zeigt die Treffer, die die Begriffssuche des Programms für BEGRIFF zeigt, in\n"
     "ihrer Reihenfolge: erst die Gruppe der Stammbank, dann die Privatbank. Eine\n"
     "UTF-8-Zeile je Treffer:\n"
     "Buchstabe<TAB>Satz<TAB>master|private<TAB>Begriff<TAB>Zeile1<TAB>Zeile2<TAB>Zeile3,\n"
     "ohne Leerzeichen am Feldende. BEGRIFF wird wie im Suchfeld geprüft (höchstens\n"
     "19 Zeichen: Buchstaben, ä ö ü ß und Leerzeichen; zwei Leerzeichen beenden ihn).\n"
+    "Ist BEGRIFF selbst kein Begriff, zeigt lookup auch die Einträge zur Schreibung\n"
+    "mit ä ö ü ß (Strasse: Straße) oder zur Grundform (Häuser: Haus), je mit einer\n"
+    "Zeile „Häuser → Haus (Grundform)“ auf der Fehlerausgabe; ohne jeden Treffer dort\n"
+    "„Meinten Sie: …“ mit bis zu fünf ähnlichen Begriffen. Mehrere BEGRIFFE werden\n"
+    "nacheinander beantwortet, - liest einen je Zeile von der Standardeingabe.\n"
     "  --dir VERZEICHNIS  die Datenbanken dort (sonst das Datenverzeichnis des\n"
     "                     Programms: WORTFIX_DATA, das aktuelle Verzeichnis mit\n"
     "                     Datenbanken, das Verzeichnis des Benutzers)\n"
-    "  --json             ein JSON-Objekt je Zeile mit denselben Feldern\n"
-    "Rückgabewert: 0 gefunden, 1 nichts gefunden, 2 unzulässiger Begriff, falscher\n"
-    "Aufruf oder Dateifehler.\n";
+    "  --json             ein JSON-Objekt je Zeile mit denselben Feldern und \"query\",\n"
+    "                     \"match\" (direct, spelling, base form, suggestion);\n"
+    "                     Vorschläge mit \"suggestion\": true\n"
+    "  --exact            nur die Begriffssuche des Programms, ohne Schreibweisen,\n"
+    "                     Grundformen und Vorschläge\n"
+    "Rückgabewert: 0 gefunden, 1 nichts gefunden (auch mit Vorschlägen), 2 unzulässiger\n"
+    "Begriff, falscher Aufruf oder Dateifehler; bei mehreren BEGRIFFEN der höchste.\n";
 
 const char* const SearchCommandHelp =
     "Aufruf: wortfix-db search TEXT [--dir VERZEICHNIS] [--json] [--color[=WANN]]\n"
