@@ -39,7 +39,7 @@ std::vector<std::string> Words(const DictionaryTerms& terms, std::size_t count)
         if (word.size() < 4 || word.find(' ') != std::string::npos) continue;
         switch (words.size() % 4) {
         case 0: break;                                                  // the term
-        case 1: word = FoldedSpelling(word); word = word.substr(0, 1) + std::string(word.substr(1)); break;
+        case 1: word = FoldedSpelling(word); break;                    // without umlauts and ß
         case 2: word += word.back() == 'e' ? "n" : "en"; break;          // an inflection, or a near word
         case 3: std::swap(word[word.size() / 2], word[word.size() / 2 + 1]); break;  // a typing slip
         }
