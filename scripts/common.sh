@@ -34,6 +34,7 @@ ensure_packages() {
 
 build_jobs() { nproc 2>/dev/null || echo 2; }
 
-BUILD_PACKAGES=(g++ make cmake pkg-config libncurses-dev libasound2-dev)
+# libhunspell-dev and hunspell-de-de: the German base forms of wortfix-db lookup.
+BUILD_PACKAGES=(g++ make cmake pkg-config libncurses-dev libasound2-dev libhunspell-dev hunspell-de-de)
 # clang and its runtime libraries build the fuzz targets (libFuzzer, sanitizers).
 TEST_PACKAGES=(libgtest-dev libgmock-dev libvterm-dev clang libclang-rt-dev)

@@ -71,8 +71,9 @@ inline std::vector<SeenHit> ToolHits(const std::string& out)
     return hits;
 }
 
-// One flat JSON object: strings, integers and arrays of integers (given back
-// as "1,0,0,0"). Nothing when the text is not such an object.
+// One flat JSON object: strings, integers, true and false, and arrays of
+// integers (given back as "1,0,0,0"). Nothing when the text is not such an
+// object.
 class JsonObjectReader {
 public:
     static std::optional<std::map<std::string, std::string>> Read(std::string_view text)
@@ -108,6 +109,11 @@ private:
     std::optional<std::string> Value()
     {
         if (at_ < text_.size() && text_[at_] == '"') return String();
+        for (const std::string_view word : {"true", "false"})
+            if (text_.substr(at_).starts_with(word)) {
+                at_ += word.size();
+                return std::string(word);
+            }
         if (Take('[')) {
             std::string list;
             if (Take(']')) return list;

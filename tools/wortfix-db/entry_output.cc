@@ -119,6 +119,7 @@ void PrintEntry(std::ostream& out, const PrintedEntry& printed, EntryFormat form
             AppendPositions(line, *printed.positions);
             line += ']';
         }
+        line += printed.json_members;
         line += "}\n";
         out << line;
         return;

@@ -31,6 +31,8 @@ struct PrintedEntry {
     // line2, line3 (0: none) and the key's length.
     std::optional<std::array<int, 4>> positions;
     int key_length = 0;
+    // Further members of the JSON object, each with its leading comma.
+    std::string_view json_members;
 };
 
 enum class EntryFormat { Text, HighlightedText, Json };
@@ -38,7 +40,8 @@ enum class EntryFormat { Text, HighlightedText, Json };
 // letter<TAB>record<TAB>master|private<TAB>term<TAB>line1<TAB>line2<TAB>line3,
 // with the positions as p1,p2,p3,p4 in an eighth column; highlighted text
 // marks the first occurrence in each field with the terminal's colours. Json:
-// {"letter","record","bank","term","line1","line2","line3"[,"positions"]}.
+// {"letter","record","bank","term","line1","line2","line3"[,"positions"]}
+// and json_members.
 void PrintEntry(std::ostream& out, const PrintedEntry& printed, EntryFormat format);
 
 }  // namespace wortfix

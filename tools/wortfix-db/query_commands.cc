@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -18,24 +19,36 @@
 #include "records/letter_rules.hh"
 #include "records/private_library.hh"
 #include "records/term_query.hh"
+#include "tools/wortfix-db/dictionary_terms.hh"
 #include "tools/wortfix-db/entry_output.hh"
+#include "tools/wortfix-db/forgiving_lookup.hh"
+#include "tools/wortfix-db/spelling_dictionary.hh"
 
 namespace wortfix {
 
 const char* const LookupCommandHelp =
-    "Aufruf: wortfix-db lookup BEGRIFF [--dir VERZEICHNIS] [--json]\n"
+    "Aufruf: wortfix-db lookup BEGRIFF… [--dir VERZEICHNIS] [--json] [--exact]\n"
     "Zeigt die Treffer, die die Begriffssuche des Programms für BEGRIFF zeigt, in\n"
     "ihrer Reihenfolge: erst die Gruppe der Stammbank, dann die Privatbank. Eine\n"
     "UTF-8-Zeile je Treffer:\n"
     "Buchstabe<TAB>Satz<TAB>master|private<TAB>Begriff<TAB>Zeile1<TAB>Zeile2<TAB>Zeile3,\n"
     "ohne Leerzeichen am Feldende. BEGRIFF wird wie im Suchfeld geprüft (höchstens\n"
     "19 Zeichen: Buchstaben, ä ö ü ß und Leerzeichen; zwei Leerzeichen beenden ihn).\n"
+    "Ist BEGRIFF selbst kein Begriff, zeigt lookup auch die Einträge zur Schreibung\n"
+    "mit ä ö ü ß (Strasse: Straße) oder zur Grundform (Häuser: Haus), je mit einer\n"
+    "Zeile „Häuser → Haus (Grundform)“ auf der Fehlerausgabe; ohne jeden Treffer dort\n"
+    "„Meinten Sie: …“ mit bis zu fünf ähnlichen Begriffen. Mehrere BEGRIFFE werden\n"
+    "nacheinander beantwortet, - liest einen je Zeile von der Standardeingabe.\n"
     "  --dir VERZEICHNIS  die Datenbanken dort (sonst das Datenverzeichnis des\n"
     "                     Programms: WORTFIX_DATA, das aktuelle Verzeichnis mit\n"
     "                     Datenbanken, das Verzeichnis des Benutzers)\n"
-    "  --json             ein JSON-Objekt je Zeile mit denselben Feldern\n"
-    "Rückgabewert: 0 gefunden, 1 nichts gefunden, 2 unzulässiger Begriff, falscher\n"
-    "Aufruf oder Dateifehler.\n";
+    "  --json             ein JSON-Objekt je Zeile mit denselben Feldern und \"query\",\n"
+    "                     \"match\" (direct, spelling, base form, suggestion);\n"
+    "                     Vorschläge mit \"suggestion\": true\n"
+    "  --exact            nur die Begriffssuche des Programms, ohne Schreibweisen,\n"
+    "                     Grundformen und Vorschläge\n"
+    "Rückgabewert: 0 gefunden, 1 nichts gefunden (auch mit Vorschlägen), 2 unzulässiger\n"
+    "Begriff, falscher Aufruf oder Dateifehler; bei mehreren BEGRIFFEN der höchste.\n";
 
 const char* const SearchCommandHelp =
     "Aufruf: wortfix-db search TEXT [--dir VERZEICHNIS] [--json] [--color[=WANN]]\n"
@@ -87,10 +100,11 @@ enum class Colour { Never, Auto, Always };
 
 // The options every command may take; each command says which it accepts.
 struct Options {
-    static constexpr unsigned Json = 1, Colours = 2;
+    static constexpr unsigned Json = 1, Colours = 2, Exact = 4;
     std::vector<std::string> operands;
     std::optional<std::filesystem::path> directory;
     bool json = false;
+    bool exact = false;
     Colour colour = Colour::Never;
 };
 
@@ -128,6 +142,8 @@ ParseResult Parse(const std::vector<std::string>& arguments, unsigned accepted)
             options.directory = value;
         } else if (argument == "--json" && (accepted & Options::Json) != 0) {
             options.json = true;
+        } else if (argument == "--exact" && (accepted & Options::Exact) != 0) {
+            options.exact = true;
         } else if ((argument == "--color" || argument.starts_with("--color=")) && (accepted & Options::Colours) != 0) {
             const std::string when = argument == "--color" ? "auto" : argument.substr(8);
             if (when == "auto") options.colour = Colour::Auto;
@@ -213,59 +229,220 @@ int ReportingFailures(Run&& run)
 
 }  // namespace
 
-int LookupCommand(const std::vector<std::string>& arguments)
-{
-    const ParseResult parsed = Parse(arguments, Options::Json);
-    if (!parsed.mistake.empty()) return WrongUsage("lookup", parsed.mistake);
-    const Options& options = parsed.options;
-    if (options.operands.size() != 1) return WrongUsage("lookup", "lookup erwartet genau einen BEGRIFF");
+namespace {
 
-    const std::string& typed = options.operands[0];
+// The words of the command line, a "-" among them standing for the lines of
+// standard input (blanks around a line and empty lines left out).
+template <typename Answer>
+void ForEachWord(const std::vector<std::string>& operands, Answer&& answer)
+{
+    for (const std::string& operand : operands) {
+        if (operand != "-") {
+            answer(operand);
+            continue;
+        }
+        for (std::string line; std::getline(std::cin, line);) {
+            const std::size_t first = line.find_first_not_of(" \t\r");
+            if (first == std::string::npos) continue;
+            answer(line.substr(first, line.find_last_not_of(" \t\r") - first + 1));
+        }
+    }
+}
+
+// The typed word as the search field takes it, and its search state; the
+// program's error text on stderr when the field refuses it.
+std::optional<std::string> SearchFieldTerm(const std::string& typed, SearchState& state)
+{
     const auto term = FromCommandLine(typed);
     if (!term) {
         Complain("Der Suchbegriff „" + typed + "“ enthält ein Zeichen ohne Code in Codepage 437");
-        return Trouble;
+        return std::nullopt;
     }
     if (term->size() > SearchFieldWidth) {
-        Complain("Der Suchbegriff ist " + std::to_string(term->size()) + " Zeichen lang; das Suchfeld fasst 19");
-        return Trouble;
+        Complain("Der Suchbegriff „" + typed + "“ ist " + std::to_string(term->size()) +
+                 " Zeichen lang; das Suchfeld fasst 19");
+        return std::nullopt;
     }
     for (const char c : *term)
         if (!IsSearchFieldCharacter(c)) {
             Complain("Das Suchfeld nimmt nur Buchstaben, ä ö ü ß und Leerzeichen an, nicht „" +
                      Cp437ToUtf8(std::string_view(&c, 1)) + "“");
-            return Trouble;
+            return std::nullopt;
         }
     // The field as the program reads it back: 19 columns, blank after the term.
-    SearchState state;
     const TermError error = ValidateSearchTerm(FitField(*term, SearchFieldWidth), state);
     if (error != TermError::None) {
         const TermErrorText text = TermErrorTexts(error);
         std::cerr << "wortfix-db: " << text.first << " " << text.second << "\n";
-        return Trouble;
+        return std::nullopt;
+    }
+    return term;
+}
+
+// The words of the JSON members and of the note on how a hit was found.
+std::string_view MatchWord(MatchKind kind)
+{
+    switch (kind) {
+    case MatchKind::Direct: return "direct";
+    case MatchKind::Spelling: return "spelling";
+    case MatchKind::BaseForm: return "base form";
+    case MatchKind::Suggestion: return "suggestion";
+    }
+    return "";
+}
+
+std::string_view MatchNote(const ForgivingMatch& match)
+{
+    if (match.kind == MatchKind::Spelling) return "Schreibweise";
+    return match.respelled ? "Schreibweise, Grundform" : "Grundform";
+}
+
+// One run of lookup over its words: the databases' terms and the spelling
+// dictionary are read the first time a word needs them, and then kept.
+class LookupRun {
+public:
+    LookupRun(const Options& options, bool exact)
+        : options_(options), exact_(exact), directory_(DataDirectory(options)), files_(directory_)
+    {
     }
 
-    return ReportingFailures([&] {
-        const std::filesystem::path directory = DataDirectory(options);
-        DatabaseFiles files(directory);
-        if (!files.OpenDatabaseIfExists(state.DatabaseLetter)) {
+    int Answer(const std::string& typed)
+    {
+        SearchState state;
+        const auto term = SearchFieldTerm(typed, state);
+        if (!term) return Trouble;
+        return ReportingFailures([&] { return Look(typed, *term, state); });
+    }
+
+private:
+    int Look(const std::string& typed, const std::string& term, SearchState& state)
+    {
+        const std::string members = exact_ ? std::string() : Members(typed, MatchKind::Direct);
+        // A key of 18 characters ends in the field's blank; the term is compared without it.
+        const std::string key = TrimmedKey(term);
+        int hits = 0;
+        bool is_term = false;
+        if (files_.OpenDatabaseIfExists(state.DatabaseLetter)) {
+            ForEachLookupHit(files_, state, [&](RecordNumber n, const EntryRecord& record, bool private_phase) {
+                PrintedEntry printed{state.DatabaseLetter, n, private_phase, &record, std::nullopt, 0, members};
+                PrintEntry(std::cout, printed, Format());
+                ++hits;
+                is_term = is_term || TrimmedKey(record.term) == key;
+            });
+            files_.CloseAllFiles();
+        } else if (const auto unusable = UnusableDataDirectory(directory_)) {
             // A missing database has no entries; a directory without any is
             // the wrong one.
-            if (const auto unusable = UnusableDataDirectory(directory)) {
-                Complain(*unusable);
-                return Trouble;
-            }
-            return NothingFound;
+            Complain(*unusable);
+            return Trouble;
         }
-        const EntryFormat format = options.json ? EntryFormat::Json : EntryFormat::Text;
-        int hits = 0;
-        ForEachLookupHit(files, state, [&](RecordNumber n, const EntryRecord& record, bool private_phase) {
-            PrintEntry(std::cout, {state.DatabaseLetter, n, private_phase, &record, std::nullopt, 0}, format);
-            ++hits;
-        });
-        files.CloseAllFiles();
-        return hits > 0 ? Found : NothingFound;
-    });
+        if (exact_ || is_term) return hits > 0 ? Found : NothingFound;
+
+        const ForgivingLookup& forgiving = Forgiving();
+        const ForgivingMatch match = forgiving.Find(term);
+        if (!match.terms.empty() && match.kind != MatchKind::Direct) {
+            for (const DictionaryTerm* found : match.terms) {
+                Note(typed + " → " + Cp437ToUtf8(found->shown) + " (" + std::string(MatchNote(match)) + ")");
+                PrintEntries(*found, Members(typed, match.kind));
+            }
+            return Found;
+        }
+        if (hits > 0) return Found;
+
+        const ForgivingMatch suggestions = forgiving.Suggest(term);
+        if (suggestions.terms.empty()) return NothingFound;
+        if (options_.json) {
+            for (const DictionaryTerm* near : suggestions.terms)
+                PrintEntries(*near, Members(typed, MatchKind::Suggestion) + ",\"suggestion\":true");
+        } else {
+            std::string names;
+            for (const DictionaryTerm* near : suggestions.terms)
+                names += (names.empty() ? "" : ", ") + Cp437ToUtf8(near->shown);
+            Note("Meinten Sie: " + names);
+        }
+        return NothingFound;
+    }
+
+    static std::string TrimmedKey(const std::string& cp437)
+    {
+        const std::size_t end = cp437.find_last_not_of(std::string(" \0", 2));
+        return UpperCase(std::string_view(cp437).substr(0, end == std::string::npos ? 0 : end + 1));
+    }
+
+    EntryFormat Format() const { return options_.json ? EntryFormat::Json : EntryFormat::Text; }
+
+    std::string Members(const std::string& typed, MatchKind kind) const
+    {
+        return ",\"query\":" + JsonString(typed) + ",\"match\":\"" + std::string(MatchWord(kind)) + "\"";
+    }
+
+    // A line for people on stderr, after the entries printed before it.
+    void Note(const std::string& line) const
+    {
+        if (options_.json) return;
+        std::cout.flush();
+        std::cerr << line << "\n";
+    }
+
+    void PrintEntries(const DictionaryTerm& term, const std::string& members)
+    {
+        for (const TermPlace& place : term.places) {
+            if (!files_.DatabaseIsOpen() || files_.OpenLetter() != place.letter) {
+                files_.CloseAllFiles();
+                if (!files_.OpenDatabaseIfExists(place.letter)) continue;
+            }
+            const EntryRecord record = files_.ReadRecord(place.record);
+            PrintEntry(std::cout, {place.letter, place.record, place.private_bank, &record, std::nullopt, 0, members},
+                       Format());
+        }
+        files_.CloseAllFiles();
+    }
+
+    const ForgivingLookup& Forgiving()
+    {
+        if (!forgiving_) {
+            terms_ = DictionaryTerms::Load(directory_);
+            forgiving_.emplace(*terms_, [this] { return Dictionary(); });
+        }
+        return *forgiving_;
+    }
+
+    const SpellingDictionary* Dictionary()
+    {
+        if (!dictionary_opened_) {
+            dictionary_opened_ = true;
+            const std::filesystem::path base = SpellingDictionaryBase();
+            dictionary_ = SpellingDictionary::Open(base);
+            if (!dictionary_)
+                Complain("Das Rechtschreibwörterbuch " + base.string() +
+                         ".dic fehlt; Grundformen nur nach Endungen (Paket hunspell-de-de installieren)");
+        }
+        return dictionary_.get();
+    }
+
+    const Options& options_;
+    const bool exact_;
+    const std::filesystem::path directory_;
+    DatabaseFiles files_;
+    std::optional<DictionaryTerms> terms_;
+    std::optional<ForgivingLookup> forgiving_;
+    std::unique_ptr<SpellingDictionary> dictionary_;
+    bool dictionary_opened_ = false;
+};
+
+}  // namespace
+
+int LookupCommand(const std::vector<std::string>& arguments)
+{
+    const ParseResult parsed = Parse(arguments, Options::Json | Options::Exact);
+    if (!parsed.mistake.empty()) return WrongUsage("lookup", parsed.mistake);
+    const Options& options = parsed.options;
+    if (options.operands.empty()) return WrongUsage("lookup", "lookup erwartet einen BEGRIFF oder mehrere");
+
+    LookupRun run(options, options.exact);
+    int status = Found;
+    ForEachWord(options.operands, [&](const std::string& word) { status = std::max(status, run.Answer(word)); });
+    return status;
 }
 
 int SearchCommand(const std::vector<std::string>& arguments)
@@ -302,7 +479,7 @@ int SearchCommand(const std::vector<std::string>& arguments)
                              const EntryRecord entry = EntryRecord::FromBytes(record);
                              PrintEntry(std::cout,
                                         {letter, n, IsPrivateRecord(n, private_first), &entry, positions.position,
-                                         static_cast<int>(matcher.Key().size())},
+                                         static_cast<int>(matcher.Key().size()), {}},
                                         format);
                              ++hits;
                              return true;

@@ -47,7 +47,7 @@ constexpr const char* ToolHelp =
     "  check VERZEICHNIS                     alle 26 Datenbanken prüfen\n"
     "  info QUELLE.txt VERZEICHNIS           WORTFIX0.DBS aus einem Text bauen\n"
     "  bench VERZEICHNIS                     Zeit für das Lesen aller Sätze\n"
-    "  lookup BEGRIFF [--dir VERZEICHNIS]    einen Begriff nachschlagen wie das Programm\n"
+    "  lookup BEGRIFF… [--dir VERZEICHNIS]   Begriffe nachschlagen, auch Grundformen\n"
     "  search TEXT [--dir VERZEICHNIS]       TEXT in allen 26 Datenbanken suchen\n"
     "  add BEGRIFF ZEILE1 [ZEILE2 [ZEILE3]]  einen Eintrag der Privatbank anhängen\n"
     "  export ZIELVERZEICHNIS                die Privatbank nach PRIVAT-L.DB0 kopieren\n"

@@ -47,8 +47,8 @@ TEST_F(QueryCommandsTest, ExitStatusesAndMessagesLikeGrepForLookupAndSearch)
     };
     const Case cases[] = {
         {"lookup Haus", 0, ""},
-        {"lookup hx", 1, ""},
-        {"lookup Qu", 1, ""},  // no such database: nothing found, nothing created
+        {"lookup hx", 1, "Meinten Sie: Heu"},
+        {"lookup Qu", 1, "Meinten Sie: Heu"},  // no such database: nothing found, nothing created
         {"lookup ''", 2, "Fehler! Das 1. Zeichen im Suchbegriff ist unzulässig oder unbekannter Art !"},
         {"lookup ' haus'", 2, "Fehler! Das 1. Zeichen im Suchbegriff ist unzulässig oder unbekannter Art !"},
         {"lookup ßa", 2, "Fehler! Das 1. Zeichen im Suchbegriff ist unzulässig oder unbekannter Art !"},
@@ -56,8 +56,7 @@ TEST_F(QueryCommandsTest, ExitStatusesAndMessagesLikeGrepForLookupAndSearch)
         {"lookup h", 2, "Fehler! Ein Suchbegriff muß immer aus mindestens zwei Zeichen bestehen  !!!"},
         {"lookup Ha-s", 2, "nur Buchstaben, ä ö ü ß und Leerzeichen an, nicht „-“"},
         {"lookup Haushaltsvorstandsamt", 2, "das Suchfeld fasst 19"},
-        {"lookup", 2, "lookup erwartet genau einen BEGRIFF"},
-        {"lookup Haus Heu", 2, "lookup erwartet genau einen BEGRIFF"},
+        {"lookup", 2, "lookup erwartet einen BEGRIFF oder mehrere"},
         {"lookup --fast Haus", 2, "unbekannte Option --fast (Hilfe: wortfix-db lookup --help)"},
         {"lookup Haus --color", 2, "unbekannte Option --color"},
         {"search haus", 0, ""},
@@ -90,6 +89,98 @@ TEST_F(QueryCommandsTest, ExitStatusesAndMessagesLikeGrepForLookupAndSearch)
         EXPECT_EQ(RunTool(command + " --dir " + Quoted(empty / "fehlt"), scratch.path()).status, 2);
     }
     EXPECT_TRUE(Names(empty.path()).empty());
+}
+
+TEST_F(QueryCommandsTest, ForgivingLookupSaysHowItFoundAHitAndSuggestsOnStandardError)
+{
+    FixtureDatabase().Group(20, "101", "102", "2").Header("103").Entries(101, {"Straße", "Strähne"}).Write('S');
+    FixtureDatabase().Group(21, "101", "101", "1").Header("102").Entries(101, {"Übung"}).Write('U');
+    struct Case {
+        const char* arguments;
+        int status;
+        std::vector<std::string> terms;  // of the entry lines, in order
+        const char* err;
+    };
+    const Case cases[] = {
+        {"lookup Haus", 0, {"Haus", "hausbacken", "Haus"}, ""},
+        {"lookup Strasse", 0, {"Straße"}, "Strasse → Straße (Schreibweise)\n"},
+        {"lookup STRASSE", 0, {"Straße"}, "STRASSE → Straße (Schreibweise)\n"},
+        {"lookup Übungen", 0, {"Übung"}, "Übungen → Übung (Grundform)\n"},
+        {"lookup Strane", 1, {}, "Meinten Sie: Straße, Strähne\n"},
+        {"lookup Qqqqqq", 1, {}, ""},
+        {"lookup --exact Strasse", 1, {}, ""},
+        {"lookup --exact Strase", 1, {}, ""},
+        // Each word in turn; the worst answer is the status.
+        {"lookup Heu Strasse", 0, {"Heu", "Straße"}, "Strasse → Straße (Schreibweise)\n"},
+        {"lookup Heu Qqqqqq", 1, {"Heu"}, ""},
+        {"lookup Heu ßa Haut", 2, {"Heu", "Haut"},
+         "wortfix-db: Fehler! Das 1. Zeichen im Suchbegriff ist unzulässig oder unbekannter Art !\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const ToolResult result = Tool(c.arguments);
+        EXPECT_EQ(result.status, c.status);
+        std::vector<std::string> terms;
+        for (const SeenHit& hit : ToolHits(result.out)) terms.push_back(hit.term);
+        EXPECT_EQ(terms, c.terms);
+        EXPECT_EQ(result.err, c.err);
+    }
+
+    // One word a line from standard input, blanks around it and empty lines
+    // left out, also between words of the command line.
+    const ToolResult piped = Tool("lookup Heu - Haut", "printf ' Strasse \\n\\n\\tUebungen\\r\\n' |");
+    EXPECT_EQ(piped.status, 0);
+    std::vector<std::string> terms;
+    for (const SeenHit& hit : ToolHits(piped.out)) terms.push_back(hit.term);
+    EXPECT_EQ(terms, (std::vector<std::string>{"Heu", "Straße", "Übung", "Haut"}));
+    EXPECT_EQ(piped.err, "Strasse → Straße (Schreibweise)\nUebungen → Übung (Schreibweise, Grundform)\n");
+}
+
+TEST_F(QueryCommandsTest, ForgivingLookupInJsonNamesTheQueryAndTheMatchAndMarksSuggestions)
+{
+    FixtureDatabase().Group(20, "101", "102", "2").Header("103").Entries(101, {"Straße", "Strähne"}).Write('S');
+    struct Case {
+        const char* word;
+        int status;
+        const char* match;
+        std::vector<std::string> terms;
+    };
+    const Case cases[] = {
+        {"haus", 0, "direct", {"Haus", "hausbacken", "Haus"}},
+        {"Strasse", 0, "spelling", {"Straße"}},
+        {"Strane", 1, "suggestion", {"Straße", "Strähne"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.word);
+        const ToolResult result = Tool(std::string("lookup --json ") + c.word);
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_EQ(result.err, "");
+        std::vector<std::string> terms;
+        for (const auto& line : Lines(result.out)) {
+            const auto object = JsonObjectReader::Read(line.at(0));
+            ASSERT_TRUE(object.has_value()) << line.at(0);
+            terms.push_back(object->at("term"));
+            EXPECT_EQ(object->at("query"), c.word);
+            EXPECT_EQ(object->at("match"), c.match);
+            EXPECT_EQ(object->contains("suggestion"), std::string_view(c.match) == "suggestion");
+        }
+        EXPECT_EQ(terms, c.terms);
+    }
+    // --exact: the program's lookup and its objects as they were.
+    const auto exact = Lines(Tool("lookup --json --exact haus").out);
+    ASSERT_EQ(exact.size(), 3u);
+    EXPECT_FALSE(JsonObjectReader::Read(exact[0].at(0))->contains("query"));
+}
+
+TEST_F(QueryCommandsTest, WithoutTheSpellingDictionaryTheEndingsStillLeadToBaseForms)
+{
+    FixtureDatabase().Group(21, "101", "101", "1").Header("102").Entries(101, {"Übung"}).Write('U');
+    const ToolResult result = Tool("lookup Übungen Heus", "WORTFIX_SPELLING_DICTIONARY=" + Quoted(scratch / "fehlt") + " ");
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(ToolHits(result.out).size(), 2u);
+    EXPECT_EQ(result.err, "wortfix-db: Das Rechtschreibwörterbuch " + (scratch / "fehlt").string() +
+                              ".dic fehlt; Grundformen nur nach Endungen (Paket hunspell-de-de installieren)\n"
+                              "Übungen → Übung (Grundform)\nHeus → Heu (Grundform)\n");
 }
 
 TEST_F(QueryCommandsTest, JsonLinesReadBackToTheFieldsOfTheTextLines)
