@@ -9,6 +9,7 @@
 
 #include "tests/e2e/wortfix_session.hh"
 #include "tests/support/shipped_data_copy.hh"
+#include "tests/support/shipped_records.hh"
 
 namespace wortfix::e2e {
 namespace {
@@ -24,12 +25,20 @@ bool SearchScreenShown(const PtySession& s)
     return s.TextAt(1, 21, 41) == "Suchtext eingeben! <┘=START,  ESC=ABBRUCH" && s.TextAt(17, 54, 8) == "Vorgeben";
 }
 
-auto HitShown(std::string line1)
+// The code cell of a record: its group and its number.
+std::string CodeOf(std::string group, int record)
 {
-    line1.resize(27, ' ');
+    std::string number = std::to_string(record);
+    number.insert(0, number.size() < 4 ? 4 - number.size() : 0, ' ');
+    return group + "/" + number;
+}
+
+auto HitShown(int record, std::string line1)
+{
+    line1 = PaddedToColumns(line1, 27);
     return [=](const PtySession& s) {
         return s.TextAt(13, 11, 19) == "Haus               " && Shows(s.CellAt(13, 11), {15, 4}) &&
-               s.TextAt(17, 63, 7) == "HA/ 958" && s.TextAt(12, 43, 27) == line1 &&
+               s.TextAt(17, 63, 7) == CodeOf("HA", record) && s.TextAt(12, 43, 27) == line1 &&
                s.TextAt(17, 54, 8) == "Gefunden";
     };
 }
@@ -43,12 +52,15 @@ TEST(Correction, ARewrittenLineIsStoredAndFoundByTheNextLookup)
     ShippedDataCopy data;
     const std::filesystem::path database = data.Path() / "WORTFIXH.DBS";
     const std::string before = FileBytes(database);
+    const ShippedRecords records(database);
+    const int haus = records.RecordOf("Haus");
+    ASSERT_GT(haus, 0);
     WortfixSession session({.animations = false, .data_directory = data.Path()});
     ASSERT_TRUE(StartAtMainMenu(session));
     ASSERT_TRUE(session.SendKeys("\r"));
     ASSERT_TRUE(session.WaitFor(SearchScreenShown, "the search screen"));
     ASSERT_TRUE(session.SendKeys("Haus\r"));
-    ASSERT_TRUE(session.WaitFor(HitShown("Eigenheim, Heim, Behausung,"), "the hit Haus"));
+    ASSERT_TRUE(session.WaitFor(HitShown(haus, records.Line(haus, 1)), "the hit Haus"));
 
     ASSERT_TRUE(session.SendKeys(F6));
     ASSERT_TRUE(session.WaitFor(
@@ -60,10 +72,10 @@ TEST(Correction, ARewrittenLineIsStoredAndFoundByTheNextLookup)
 
     ASSERT_TRUE(session.SendKeys("\r"));
     ASSERT_TRUE(session.WaitFor(
-        [](const PtySession& s) {
-            return s.TextAt(1, 21, 30) == " F2=SPEICHERN,    ESC=ABBRUCH " && s.TextAt(17, 66, 4) == " 958";
+        [&](const PtySession& s) {
+            return s.TextAt(1, 21, 30) == " F2=SPEICHERN,    ESC=ABBRUCH " && s.TextAt(17, 66, 4) == CodeOf("", haus).substr(1);
         },
-        "the editing of record 958"));
+        "the editing of the record of Haus"));
     std::string keys;
     for (int i = 0; i < 27; ++i) keys += Delete;
     ASSERT_TRUE(session.SendKeys(keys + "Neue erste Zeile"));
@@ -73,14 +85,14 @@ TEST(Correction, ARewrittenLineIsStoredAndFoundByTheNextLookup)
     ASSERT_TRUE(session.WaitFor(SearchScreenShown, "a fresh search screen after storing"));
 
     ASSERT_TRUE(session.SendKeys("Haus\r"));
-    ASSERT_TRUE(session.WaitFor(HitShown("Neue erste Zeile"), "the hit Haus with its new line"));
+    ASSERT_TRUE(session.WaitFor(HitShown(haus, "Neue erste Zeile"), "the hit Haus with its new line"));
 
-    // Record 958 holds the new line1, its term and other lines as before;
+    // The record of Haus holds the new line1, its term and other lines as before;
     // every other byte of the file is unchanged.
     const std::string after = FileBytes(database);
     ASSERT_EQ(after.size(), before.size());
     std::string expected = before;
-    expected.replace(957 * 100 + 19, 27, "Neue erste Zeile           ");
+    expected.replace(static_cast<std::size_t>(haus - 1) * ShippedRecords::RecordSize + ShippedRecords::TermWidth, 27, "Neue erste Zeile           ");
     EXPECT_EQ(after, expected);
     ASSERT_TRUE(session.SendKeys("\x1b"));
     ASSERT_TRUE(session.WaitFor(MainMenuIn(ColourLook), "the main menu"));
@@ -93,8 +105,10 @@ TEST(FullTextSearch, FindsTheKeyInAnotherTermAndEndsWithTheClosingNotice)
     ASSERT_TRUE(StartAtMainMenu(session));
     ASSERT_TRUE(session.SendKeys("\r"));
     ASSERT_TRUE(session.WaitFor(SearchScreenShown, "the search screen"));
+    const int chef = ShippedRecords(data.File("WORTFIXR.DBS")).RecordOf("Rathauschef");
+    ASSERT_GT(chef, 0);
     ASSERT_TRUE(session.SendKeys("Rathaus\r"));
-    ASSERT_TRUE(session.WaitFor([](const PtySession& s) { return s.TextAt(17, 63, 7) == "RA/ 485"; },
+    ASSERT_TRUE(session.WaitFor([&](const PtySession& s) { return s.TextAt(17, 63, 7) == CodeOf("RA", chef); },
                                 "the lookup's hit Rathauschef"));
     ASSERT_TRUE(session.SendKeys("\x1bOS"));  // F4: on to the end of the lookup
     ASSERT_TRUE(session.WaitFor([](const PtySession& s) { return s.TextAt(7, 26, 36) == " --- Schnellsuche  ist  beendet --- "; },
@@ -102,9 +116,9 @@ TEST(FullTextSearch, FindsTheKeyInAnotherTermAndEndsWithTheClosingNotice)
 
     ASSERT_TRUE(session.SendKeys("\r"));
     ASSERT_TRUE(session.WaitFor(
-        [](const PtySession& s) {
+        [&](const PtySession& s) {
             return s.TextAt(13, 26, 27) == "TASTE=Weitersuche, ESC=ENDE" && s.TextAt(8, 26, 27) == "Rathauschef                " &&
-                   s.TextAt(17, 63, 7) == "RA/ 485" && s.TextAt(17, 54, 8) == "Gefunden";
+                   s.TextAt(17, 63, 7) == CodeOf("RA", chef) && s.TextAt(17, 54, 8) == "Gefunden";
         },
         "the full-text hit Rathauschef"));
     for (int column = 26; column <= 32; ++column) EXPECT_TRUE(Shows(session.CellAt(8, column), {10, 7})) << column;

@@ -10,6 +10,7 @@
 
 #include "tests/e2e/wortfix_session.hh"
 #include "tests/support/shipped_data_copy.hh"
+#include "tests/support/shipped_records.hh"
 
 namespace {
 
@@ -76,12 +77,14 @@ int main()
     // One bar move: the old and new bar, the pointer, the explanation and
     // the record number.
     if (!session.SendKeys("\r") || !Reach(session, SearchScreenShown, "the search screen")) return EXIT_FAILURE;
+    const int haus = wortfix::ShippedRecords(data.File("WORTFIXH.DBS")).RecordOf("Haus");
+    const auto number = [](int record) { return wortfix::PaddedToColumns("", 4 - std::to_string(record).size()) + std::to_string(record); };
     session.SendKeys("Haus\r");
-    if (!Reach(session, [](const PtySession& s) { return s.TextAt(17, 66, 4) == " 958"; }, "the hit Haus"))
+    if (!Reach(session, [&](const PtySession& s) { return s.TextAt(17, 66, 4) == number(haus); }, "the hit Haus"))
         return EXIT_FAILURE;
     const std::size_t before_move = session.BytesRead();
     session.Down();
-    if (!Reach(session, [](const PtySession& s) { return s.TextAt(17, 66, 4) == " 959"; }, "the bar one row down"))
+    if (!Reach(session, [&](const PtySession& s) { return s.TextAt(17, 66, 4) == number(haus + 1); }, "the bar one row down"))
         return EXIT_FAILURE;
     const std::size_t move = session.BytesRead() - before_move;
 

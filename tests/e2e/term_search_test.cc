@@ -7,6 +7,7 @@
 
 #include "tests/e2e/wortfix_session.hh"
 #include "tests/support/shipped_data_copy.hh"
+#include "tests/support/shipped_records.hh"
 
 namespace wortfix::e2e {
 namespace {
@@ -22,8 +23,8 @@ bool SearchScreenShown(const ScreenView& screen)
 // cell and the first explanation line.
 auto HitShown(int row, std::string term, std::string code, std::string line1)
 {
-    term.resize(19, ' ');
-    line1.resize(27, ' ');
+    term = PaddedToColumns(term, 19);
+    line1 = PaddedToColumns(line1, 27);
     return [=](const PtySession& s) {
         return s.TextAt(row, 11, 19) == term && Shows(s.CellAt(row, 11), {15, 4}) && Shows(s.CellAt(row, 29), {15, 4}) &&
                s.TextAt(17, 63, 7) == code && s.TextAt(12, 43, 27) == line1 && s.TextAt(13, 42, 1) == "┤" &&
@@ -40,28 +41,39 @@ TEST(TermSearch, FindsATermShowsItsNeighboursAndBrowses)
     ASSERT_TRUE(session.SendKeys("\r"));
     ASSERT_TRUE(session.WaitFor(SearchScreenShown, "the search screen"));
 
+    // What the records around "Haus" hold comes from the shipped data.
+    const ShippedRecords records(data.File("WORTFIXH.DBS"));
+    const int haus = records.RecordOf("Haus");
+    ASSERT_GT(haus, 8);
+    ASSERT_LE(haus + 7, records.Count());
+    const auto code = [](int record) { return "HA/" + std::string(record < 1000 ? " " : "") + std::to_string(record); };
+
     ASSERT_TRUE(session.SendKeys("Haus\r"));
-    ASSERT_TRUE(session.WaitFor(HitShown(13, "Haus", "HA/ 958", "Eigenheim, Heim, Behausung,"), "the first hit"));
+    ASSERT_TRUE(session.WaitFor(HitShown(13, "Haus", code(haus), records.Line(haus, 1)), "the first hit"));
     EXPECT_EQ(session.TextAt(13, 32, 11), "<─────────┤");
-    EXPECT_EQ(session.TextAt(5, 11, 19), "Hauptwohnsitz      ");
-    EXPECT_EQ(session.TextAt(12, 11, 19), "Hauptzweig         ");
-    EXPECT_EQ(session.TextAt(14, 11, 19), "Hausabfall         ");
-    EXPECT_EQ(session.TextAt(20, 11, 19), "Hausaufgabe        ");
+    for (const auto& [row, record] : {std::pair{5, haus - 8}, {12, haus - 1}, {14, haus + 1}, {20, haus + 7}}) {
+        std::string term = records.Term(record);
+        term = PaddedToColumns(term, 19);
+        EXPECT_EQ(session.TextAt(row, 11, 19), term) << row;
+    }
     EXPECT_EQ(session.TextAt(17, 43, 10), "Stammbank ");
     EXPECT_EQ(session.TextAt(20, 47, 19), "Haus               ");
 
     ASSERT_TRUE(session.Down());
-    ASSERT_TRUE(session.WaitFor(HitShown(14, "Hausabfall", "HA/ 959", "Abfall, Ausschuss,"), "the bar one row down"));
+    ASSERT_TRUE(session.WaitFor(HitShown(14, records.Term(haus + 1), code(haus + 1), records.Line(haus + 1, 1)),
+                                "the bar one row down"));
     EXPECT_EQ(session.TextAt(14, 32, 5), "<───┘");
     EXPECT_EQ(session.TextAt(13, 36, 7), "┌─────┤");
 
     // F4 goes on after the hit, not after the record under the bar.
     ASSERT_TRUE(session.SendKeys("\x1bOS"));
-    ASSERT_TRUE(session.WaitFor(HitShown(13, "Hausabfall", "HA/ 959", "Abfall, Ausschuss,"), "the next hit"));
+    ASSERT_TRUE(session.WaitFor(HitShown(13, records.Term(haus + 1), code(haus + 1), records.Line(haus + 1, 1)),
+                                "the next hit"));
 
     // The mouse moved one row down moves the bar; the right button leaves.
     ASSERT_TRUE(session.SendMouseSgr(PtySession::MouseButton::None, 10, 40, PtySession::MouseAction::Motion));
-    ASSERT_TRUE(session.WaitFor(HitShown(14, "Hausangestellte", "HA/ 960", "Dienerschaft;"), "the bar moved by the mouse"));
+    ASSERT_TRUE(session.WaitFor(HitShown(14, records.Term(haus + 2), code(haus + 2), records.Line(haus + 2, 1)),
+                                "the bar moved by the mouse"));
     ASSERT_TRUE(session.SendMouseSgr(PtySession::MouseButton::Right, 10, 40, PtySession::MouseAction::Press));
     ASSERT_TRUE(session.SendMouseSgr(PtySession::MouseButton::Right, 10, 40, PtySession::MouseAction::Release));
     ASSERT_TRUE(session.WaitFor(MainMenuIn(ColourLook), "the main menu after the right button"));

@@ -16,14 +16,18 @@ namespace wortfix {
 namespace {
 
 constexpr std::string_view GenericPrefix = "Oberbegriff: ";
+constexpr std::string_view NarrowerPrefix = "Unterbegriffe: ";
 
 // An item of a meaning line without the parenthesised additions at its end:
-// labels such as "(ugs.)" or "(Oberbegriff)", complements such as "(sich)".
-// Leading or inner parentheses belong to the text.
+// marks such as "(Hauptform)" or "(Oberbegriff)", labels of a side use such as
+// "(ugs.)" or "(vor Maßen u. Zahlen)", complements such as "(sich)". Leading or
+// inner parentheses belong to the text. An explaining addition "(= ...)" only
+// tells meanings apart and is no label.
 struct ParsedItem {
     std::string text;
     bool generic = false;
     bool main_form = false;
+    bool labelled = false;
 };
 
 std::string CollapseBlanks(std::string_view raw)
@@ -41,18 +45,23 @@ std::string CollapseBlanks(std::string_view raw)
     return out;
 }
 
-bool LabelListHas(std::string_view labels, std::string_view wanted)
+void TakeLabels(std::string_view labels, ParsedItem& item)
 {
-    while (!labels.empty()) {
+    while (true) {
         const auto comma = labels.find(',');
         auto label = labels.substr(0, comma);
         while (!label.empty() && label.front() == ' ') label.remove_prefix(1);
         while (!label.empty() && label.back() == ' ') label.remove_suffix(1);
-        if (label == wanted) return true;
-        if (comma == std::string_view::npos) break;
+        if (label == "Oberbegriff") {
+            item.generic = true;
+        } else if (label == "Hauptform") {
+            item.main_form = true;
+        } else if (!label.empty() && label.front() != '=') {
+            item.labelled = true;
+        }
+        if (comma == std::string_view::npos) return;
         labels.remove_prefix(comma + 1);
     }
-    return false;
 }
 
 ParsedItem ParseItem(std::string_view raw)
@@ -70,9 +79,7 @@ ParsedItem ParseItem(std::string_view raw)
             }
         }
         if (open == std::string::npos || (open > 0 && text[open - 1] != ' ')) break;
-        const std::string_view labels(text.data() + open + 1, text.size() - open - 2);
-        item.generic = item.generic || LabelListHas(labels, "Oberbegriff");
-        item.main_form = item.main_form || LabelListHas(labels, "Hauptform");
+        TakeLabels(std::string_view(text.data() + open + 1, text.size() - open - 2), item);
         text.erase(open == 0 ? 0 : open - 1);
     }
     return item;
@@ -132,11 +139,13 @@ std::optional<std::vector<std::string>> Wrap(std::string_view text, std::size_t 
     return lines;
 }
 
-// As many synonyms, from the first on, as fit into max_lines lines.
-std::string FitSynonyms(const TermSenses& senses, std::size_t max_lines)
+// As many synonyms of the first meanings (all of them when meaning_count is
+// larger), from the first on, as fit into max_lines lines.
+std::string FitSynonyms(const TermSenses& senses, std::size_t max_lines, std::size_t meaning_count)
 {
     std::string text;
-    for (const auto& meaning : senses.meanings) {
+    for (std::size_t m = 0; m < std::min(meaning_count, senses.meanings.size()); ++m) {
+        const auto& meaning = senses.meanings[m];
         for (std::size_t i = 0; i < meaning.size(); ++i) {
             std::string candidate = text;
             if (!candidate.empty()) candidate += i == 0 ? "; " : ", ";
@@ -148,25 +157,44 @@ std::string FitSynonyms(const TermSenses& senses, std::size_t max_lines)
     return text;
 }
 
-struct Accumulated {
-    TermSenses senses;
-    std::unordered_set<std::string> seen;
-    bool has_meaning = false;
+// "Prefix: A, B, C" with as many items, from the first on, as fit into
+// max_lines lines; empty when not even the first fits.
+std::string FitList(std::string_view prefix, const std::vector<std::string>& items, std::size_t max_lines)
+{
+    std::string text;
+    for (const auto& item : items) {
+        std::string candidate = text.empty() ? std::string(prefix) : text + ", ";
+        candidate += item;
+        if (!Wrap(candidate, max_lines)) break;
+        text = std::move(candidate);
+    }
+    return text;
+}
+
+std::size_t LineCount(std::string_view text) { return text.empty() ? 0 : Wrap(text, 3).value().size(); }
+
+// One meaning line of the source, the same set of members seen again (under
+// the headword of each member, with generic terms in another order) merged.
+struct Synset {
+    std::vector<ParsedItem> members;
+    std::vector<ParsedItem> generics;
+    std::string key;  // the members' sorted texts
 };
 
-// The generic term is that of the first meaning only: the explanation shows
-// that meaning first, and a later meaning's generic would mislead.
-void AddMeaning(Accumulated& entry, std::vector<std::string> synonyms, std::string generic)
-{
-    std::vector<std::string> fresh;
-    for (auto& synonym : synonyms) {
-        if (entry.seen.insert(synonym).second) fresh.push_back(std::move(synonym));
+// The read thesaurus: its meanings and, for each written member, the number of
+// meanings it is a member of. That number is the source's own measure of how
+// common a word is: everyday words have many meanings, rare ones one.
+struct Thesaurus {
+    std::vector<Synset> synsets;
+    std::unordered_map<std::string, std::size_t> index_of_members;
+    std::unordered_map<std::string, int> meaning_count;
+
+    int MeaningCount(const std::string& text) const
+    {
+        const auto found = meaning_count.find(text);
+        return found == meaning_count.end() ? 0 : found->second;
     }
-    if (fresh.empty() && generic.empty()) return;
-    if (!entry.has_meaning) entry.senses.generic = std::move(generic);
-    entry.has_meaning = true;
-    if (!fresh.empty()) entry.senses.meanings.push_back(std::move(fresh));
-}
+};
 
 std::vector<std::string_view> SplitFields(std::string_view line)
 {
@@ -179,43 +207,208 @@ std::vector<std::string_view> SplitFields(std::string_view line)
     }
 }
 
-// One meaning line of the headword: every written form of the headword that
-// is a member of the line (not only its generic term) gets the line's other
-// members as synonyms.
-void TakeMeaning(std::string_view headword_folded, std::string_view line,
-                 std::unordered_map<std::string, Accumulated>& entries)
+void TakeMeaningLine(std::string_view line, Thesaurus& thesaurus)
 {
     const auto fields = SplitFields(line);
-    std::vector<ParsedItem> items;
+    Synset synset;
     // The first field is a part-of-speech label or "-".
-    for (std::size_t i = 1; i < fields.size(); ++i) items.push_back(ParseItem(fields[i]));
-
-    std::vector<std::string> forms;
-    for (const auto& item : items) {
-        if (item.generic || item.text.empty() || item.text.find(' ') != std::string::npos) continue;
-        if (FoldCase(item.text) != headword_folded) continue;
-        if (std::find(forms.begin(), forms.end(), item.text) == forms.end()) forms.push_back(item.text);
+    for (std::size_t i = 1; i < fields.size(); ++i) {
+        auto item = ParseItem(fields[i]);
+        if (item.text.empty()) continue;
+        auto& list = item.generic ? synset.generics : synset.members;
+        const auto same = std::find_if(list.begin(), list.end(), [&](const auto& o) { return o.text == item.text; });
+        if (same == list.end()) {
+            list.push_back(std::move(item));
+        } else {
+            same->main_form = same->main_form || item.main_form;
+            same->labelled = same->labelled && item.labelled;
+        }
     }
+    if (synset.members.empty()) return;
 
-    for (const auto& form : forms) {
-        const auto term = TransliterateForCp437(form);
-        if (!term || !IsIndexableTerm(*term) || term->find("...") != std::string::npos) continue;
-        std::vector<std::string> synonyms;
-        std::string generic;
-        bool generic_is_main = false;
-        for (const auto& item : items) {
-            if (item.text == form) continue;
-            const auto shown = ShownItem(item);
-            if (!shown || *shown == *term) continue;
-            if (!item.generic) {
-                synonyms.push_back(*shown);
-            } else if (generic.empty() || (item.main_form && !generic_is_main)) {
-                generic = *shown;
-                generic_is_main = item.main_form;
+    std::vector<std::string> texts;
+    for (const auto& member : synset.members) texts.push_back(member.text);
+    std::sort(texts.begin(), texts.end());
+    std::string key;
+    for (const auto& text : texts) (key += text) += '|';
+
+    const auto [found, fresh] = thesaurus.index_of_members.try_emplace(key, thesaurus.synsets.size());
+    if (fresh) {
+        for (const auto& text : texts) ++thesaurus.meaning_count[text];
+        synset.key = std::move(key);
+        thesaurus.synsets.push_back(std::move(synset));
+        return;
+    }
+    auto& generics = thesaurus.synsets[found->second].generics;
+    for (auto& generic : synset.generics) {
+        if (std::none_of(generics.begin(), generics.end(), [&](const auto& o) { return o.text == generic.text; })) {
+            generics.push_back(std::move(generic));
+        }
+    }
+}
+
+// The order of the members of a meaning: the main form, one-word synonyms
+// without a label (commoner first), phrases without a label (shorter first),
+// then labelled words and labelled phrases in the same way; last the text.
+struct MemberRank {
+    int group;
+    int commonness;
+    std::size_t length;
+    const std::string* text;
+
+    bool operator<(const MemberRank& other) const
+    {
+        if (group != other.group) return group < other.group;
+        if (commonness != other.commonness) return commonness > other.commonness;
+        if (length != other.length) return length < other.length;
+        return *text < *other.text;
+    }
+};
+
+bool IsPhrase(const ParsedItem& item) { return item.text.find(' ') != std::string::npos; }
+
+MemberRank RankOf(const ParsedItem& item, const Thesaurus& thesaurus)
+{
+    const bool phrase = IsPhrase(item);
+    int group = 0;
+    if (!item.main_form || item.labelled) group = (item.labelled ? 3 : 1) + (phrase ? 1 : 0);
+    return {group, phrase ? 0 : thesaurus.MeaningCount(item.text), DisplayLength(item.text), &item.text};
+}
+
+std::vector<const ParsedItem*> RankedItems(const std::vector<ParsedItem>& items, const Thesaurus& thesaurus)
+{
+    std::vector<const ParsedItem*> ranked;
+    for (const auto& item : items) ranked.push_back(&item);
+    std::stable_sort(ranked.begin(), ranked.end(), [&](const auto* a, const auto* b) {
+        return RankOf(*a, thesaurus) < RankOf(*b, thesaurus);
+    });
+    return ranked;
+}
+
+// Where one meaning of a term stands among its others: those in which the term
+// is the main form, then those in which it is unlabelled, then its labelled
+// uses; within each, the meaning whose one-word unlabelled synonyms are the
+// commonest on average (their mean number of meanings, counted with one
+// synonym of a single meaning more, so that one odd synonym does not decide),
+// then the one with more members, then the members' sorted texts.
+struct MeaningRank {
+    int group;
+    long commonness_sum;
+    long commonness_count;
+    std::size_t members;
+    const std::string* key;
+
+    bool operator<(const MeaningRank& other) const
+    {
+        if (group != other.group) return group < other.group;
+        const long left = commonness_sum * other.commonness_count;
+        const long right = other.commonness_sum * commonness_count;
+        if (left != right) return left > right;
+        if (members != other.members) return members > other.members;
+        return *key < *other.key;
+    }
+};
+
+struct TermMeaning {
+    std::size_t synset;
+    MeaningRank rank;
+};
+
+struct TermSources {
+    std::vector<TermMeaning> meanings;
+    std::vector<std::size_t> narrower_synsets;
+};
+
+std::optional<std::string> TermOf(const ParsedItem& item)
+{
+    if (IsPhrase(item)) return std::nullopt;
+    auto term = TransliterateForCp437(item.text);
+    if (!term || !IsIndexableTerm(*term) || term->find("...") != std::string::npos) return std::nullopt;
+    return term;
+}
+
+std::unordered_map<std::string, TermSources> CollectTerms(const Thesaurus& thesaurus)
+{
+    std::unordered_map<std::string, TermSources> terms;
+    for (std::size_t s = 0; s < thesaurus.synsets.size(); ++s) {
+        const auto& synset = thesaurus.synsets[s];
+        for (const auto& member : synset.members) {
+            const auto term = TermOf(member);
+            if (!term) continue;
+            long sum = 1;
+            long count = 1;
+            for (const auto& other : synset.members) {
+                if (&other == &member || other.labelled || IsPhrase(other)) continue;
+                sum += thesaurus.MeaningCount(other.text);
+                ++count;
+            }
+            const int group = member.labelled ? 2 : member.main_form ? 0 : 1;
+            auto& meanings = terms[*term].meanings;
+            if (std::none_of(meanings.begin(), meanings.end(), [&](const auto& m) { return m.synset == s; })) {
+                meanings.push_back({s, {group, sum, count, synset.members.size(), &synset.key}});
             }
         }
-        AddMeaning(entries[*term], std::move(synonyms), std::move(generic));
     }
+    // Narrower terms only for terms that are members of a meaning themselves.
+    for (std::size_t s = 0; s < thesaurus.synsets.size(); ++s) {
+        for (const auto& generic : thesaurus.synsets[s].generics) {
+            const auto term = TermOf(generic);
+            if (!term) continue;
+            const auto found = terms.find(*term);
+            if (found == terms.end()) continue;
+            auto& narrower = found->second.narrower_synsets;
+            if (std::find(narrower.begin(), narrower.end(), s) == narrower.end()) narrower.push_back(s);
+        }
+    }
+    return terms;
+}
+
+TermSenses SensesOf(const std::string& term, TermSources& sources, const Thesaurus& thesaurus)
+{
+    std::sort(sources.meanings.begin(), sources.meanings.end(),
+              [](const auto& a, const auto& b) { return a.rank < b.rank; });
+    TermSenses senses;
+    std::unordered_set<std::string> seen{term};
+    for (const auto& meaning : sources.meanings) {
+        std::vector<std::string> synonyms;
+        for (const auto* item : RankedItems(thesaurus.synsets[meaning.synset].members, thesaurus)) {
+            const auto shown = ShownItem(*item);
+            if (shown && seen.insert(*shown).second) synonyms.push_back(*shown);
+        }
+        if (!synonyms.empty()) senses.meanings.push_back(std::move(synonyms));
+    }
+    if (!sources.meanings.empty()) {
+        const auto& first = thesaurus.synsets[sources.meanings.front().synset];
+        for (const auto* item : RankedItems(first.generics, thesaurus)) {
+            const auto shown = ShownItem(*item);
+            if (shown && *shown != term &&
+                std::find(senses.generics.begin(), senses.generics.end(), *shown) == senses.generics.end()) {
+                senses.generics.push_back(*shown);
+            }
+        }
+    }
+    // Each narrower meaning is named by its best member not shown yet; the
+    // commoner first.
+    std::vector<std::pair<MemberRank, std::string>> narrower;
+    for (const auto s : sources.narrower_synsets) {
+        for (const auto* item : RankedItems(thesaurus.synsets[s].members, thesaurus)) {
+            const auto shown = ShownItem(*item);
+            // A year or a number names no kind of anything.
+            if (!shown || (shown->front() >= '0' && shown->front() <= '9')) continue;
+            if (!seen.insert(*shown).second) continue;
+            narrower.emplace_back(RankOf(*item, thesaurus), *shown);
+            break;
+        }
+    }
+    std::sort(narrower.begin(), narrower.end(), [](const auto& a, const auto& b) {
+        MemberRank left = a.first;
+        MemberRank right = b.first;
+        left.text = &a.second;
+        right.text = &b.second;
+        return left < right;
+    });
+    for (auto& [rank, text] : narrower) senses.narrower.push_back(std::move(text));
+    return senses;
 }
 
 std::string Latin1ToUtf8(std::string_view latin1)
@@ -292,26 +485,39 @@ bool IsIndexableTerm(std::string_view term)
 
 std::optional<std::array<std::string, 3>> LayOutExplanation(const TermSenses& senses)
 {
-    std::optional<std::vector<std::string>> generic_lines;
-    if (!senses.generic.empty()) generic_lines = Wrap(std::string(GenericPrefix) + senses.generic, 3);
-
-    std::string synonyms;
-    if (generic_lines && generic_lines->size() < 3) synonyms = FitSynonyms(senses, 3 - generic_lines->size());
-    if (synonyms.empty() && !senses.meanings.empty()) {
+    constexpr std::size_t AllMeanings = static_cast<std::size_t>(-1);
+    std::string generic = FitList(GenericPrefix, {senses.generics.begin(), senses.generics.begin() +
+                                                  std::min<std::size_t>(1, senses.generics.size())}, 3);
+    std::string first_meaning = FitSynonyms(senses, 3 - LineCount(generic), 1);
+    if (first_meaning.empty() && !senses.meanings.empty()) {
         // Rather synonyms than a generic term that leaves no room for one.
-        synonyms = FitSynonyms(senses, 3);
-        if (!synonyms.empty()) generic_lines.reset();
+        first_meaning = FitSynonyms(senses, 3, 1);
+        if (!first_meaning.empty()) generic.clear();
     }
-    if (synonyms.empty() && !generic_lines) return std::nullopt;
+    std::size_t free = 3 - LineCount(generic) - LineCount(first_meaning);
+    std::string narrower = FitList(NarrowerPrefix, {senses.narrower.begin(), senses.narrower.begin() +
+                                                    std::min<std::size_t>(1, senses.narrower.size())}, free);
+    free -= LineCount(narrower);
 
-    std::vector<std::string> lines = Wrap(synonyms, 3).value();
-    if (generic_lines) lines.insert(lines.end(), generic_lines->begin(), generic_lines->end());
+    const std::string synonyms = FitSynonyms(senses, 3 - LineCount(generic) - LineCount(narrower), AllMeanings);
+    free = 3 - LineCount(generic) - LineCount(synonyms);
+    if (!narrower.empty()) narrower = FitList(NarrowerPrefix, senses.narrower, free);
+    free -= LineCount(narrower);
+    if (!generic.empty()) generic = FitList(GenericPrefix, senses.generics, free + LineCount(generic));
+    if (synonyms.empty() && narrower.empty() && generic.empty()) return std::nullopt;
+
+    std::vector<std::string> lines;
+    for (const std::string* part : std::initializer_list<const std::string*>{&synonyms, &narrower, &generic}) {
+        if (part->empty()) continue;
+        const auto wrapped = Wrap(*part, 3).value();
+        lines.insert(lines.end(), wrapped.begin(), wrapped.end());
+    }
     std::array<std::string, 3> result;
     std::move(lines.begin(), lines.end(), result.begin());
     return result;
 }
 
-std::vector<ThesaurusEntry> ConvertThesaurus(std::istream& input)
+std::map<std::string, TermSenses> ReadThesaurusSenses(std::istream& input)
 {
     LineReader reader(input);
     std::string line;
@@ -323,7 +529,7 @@ std::vector<ThesaurusEntry> ConvertThesaurus(std::istream& input)
         reader.Fail("unbekannte Kodierung \"" + encoding + "\" (erwartet UTF-8 oder ISO8859-1)");
     }
 
-    std::unordered_map<std::string, Accumulated> entries;
+    Thesaurus thesaurus;
     while (reader.Next(line)) {
         if (line.empty()) continue;
         const auto bar = line.rfind('|');
@@ -334,23 +540,29 @@ std::vector<ThesaurusEntry> ConvertThesaurus(std::istream& input)
             reader.Fail("\"Stichwort|Anzahl\" erwartet");
         }
         const std::string headword = line.substr(0, bar);
-        const bool single_word = headword.find(' ') == std::string::npos;
-        const std::string folded = FoldCase(headword);
         for (unsigned long i = 0; i < count; ++i) {
             if (!reader.Next(line)) {
                 reader.FailAtEnd("es fehlt die " + std::to_string(i + 1) + ". von " + std::to_string(count) +
                                  " Bedeutungen zu \"" + headword + "\"");
             }
             if (line.find('|') == std::string::npos) reader.Fail("Bedeutungszeile ohne \"|\"");
-            if (single_word) TakeMeaning(folded, line, entries);
+            // Every line stands under the headword of each of its members, and
+            // not always complete there: the lines are taken as the meanings.
+            TakeMeaningLine(line, thesaurus);
         }
     }
     if (input.bad()) throw ThesaurusFormatError("Lesefehler");
 
+    std::map<std::string, TermSenses> senses;
+    for (auto& [term, sources] : CollectTerms(thesaurus)) senses.emplace(term, SensesOf(term, sources, thesaurus));
+    return senses;
+}
+
+std::vector<ThesaurusEntry> ConvertThesaurus(std::istream& input)
+{
     std::vector<ThesaurusEntry> result;
-    result.reserve(entries.size());
-    for (auto& [term, accumulated] : entries) {
-        if (auto lines = LayOutExplanation(accumulated.senses)) result.push_back({term, std::move(*lines)});
+    for (const auto& [term, senses] : ReadThesaurusSenses(input)) {
+        if (auto lines = LayOutExplanation(senses)) result.push_back({term, std::move(*lines)});
     }
     // One key per term, not one per comparison.
     std::vector<std::pair<GermanKey, ThesaurusEntry>> keyed;
@@ -371,9 +583,10 @@ void WriteThesaurusTsv(std::ostream& output, const std::vector<ThesaurusEntry>& 
            << source_name
            << " (OpenThesaurus, openthesaurus.de,\n"
               "# Debian-Paket mythes-de). Lizenz: LGPL-2.1-or-later, siehe COPYING.thesaurus.\n"
-              "# Geändert: in Begriffe mit Synonymen und Oberbegriff umgewandelt, auf einzelne\n"
-              "# Wörter bis 19 Zeichen und drei Zeilen zu 27 Zeichen gekürzt, Zusätze wie (ugs.)\n"
-              "# entfernt, Zeichen ohne Codepage-437-Form umschrieben.\n";
+              "# Geändert: in Begriffe mit Synonymen, Unter- und Oberbegriffen umgewandelt, die\n"
+              "# gebräuchliche Bedeutung zuerst, auf einzelne Wörter bis 19 Zeichen und drei\n"
+              "# Zeilen zu 27 Zeichen gekürzt, Zusätze wie (ugs.) entfernt, Zeichen ohne\n"
+              "# Codepage-437-Form umschrieben.\n";
     for (const auto& entry : entries) {
         output << entry.term << '\t' << entry.lines[0] << '\t' << entry.lines[1] << '\t' << entry.lines[2] << '\n';
     }

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <iosfwd>
+#include <map>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -29,11 +30,15 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// The synonyms of one term, grouped by meaning in the order first seen, and
-// its generic term (empty if none).
+// What an entry is made of, each list best first: the synonyms of the term
+// grouped by meaning, its narrower terms and the generic terms of its first
+// meaning.
 struct TermSenses {
     std::vector<std::vector<std::string>> meanings;
-    std::string generic;
+    std::vector<std::string> narrower;
+    std::vector<std::string> generics;
+
+    bool operator==(const TermSenses&) const = default;
 };
 
 // Whether a (transliterated) term can be stored and found: one word of at
@@ -41,15 +46,23 @@ struct TermSenses {
 // whose second is a letter A-Z or an umlaut, in either case.
 bool IsIndexableTerm(std::string_view term);
 
-// The explanation lines of a term: synonyms joined by ", " within a meaning
-// and "; " between meanings, word-wrapped at blanks into the lines left over
-// by "Oberbegriff: X", which starts a line of its own. Synonyms that do not
-// fit are dropped from the end. Nothing when no text fits at all.
+// The explanation lines of a term, word-wrapped at blanks: the synonyms,
+// joined by ", " within a meaning and "; " between meanings, then
+// "Unterbegriffe: A, B" and "Oberbegriff: X, Y", each starting a line of its
+// own. Room goes first to the first meaning and one generic term, then to one
+// narrower term, then to further meanings, narrower and generic terms; what
+// does not fit is dropped from the end of its list. Nothing when no text fits.
 std::optional<std::array<std::string, 3>> LayOutExplanation(const TermSenses& senses);
 
 // Reads the whole thesaurus (first line the encoding, "UTF-8" or "ISO8859-1")
-// and returns the storable entries, one per distinct written term, in sorted
-// order. Throws ThesaurusFormatError.
+// and returns what the entry of each term is made of: every written term that
+// is a member of a meaning line, its lists ordered as the entry shows them.
+// Throws ThesaurusFormatError.
+std::map<std::string, TermSenses> ReadThesaurusSenses(std::istream& input);
+
+// Reads the whole thesaurus as ReadThesaurusSenses does and returns the
+// storable entries, one per distinct written term that is a
+// member of a meaning line, in sorted order. Throws ThesaurusFormatError.
 std::vector<ThesaurusEntry> ConvertThesaurus(std::istream& input);
 
 // The order of the term list: the German dictionary order the databases use.

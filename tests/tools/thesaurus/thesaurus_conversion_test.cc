@@ -14,31 +14,50 @@ namespace {
 
 using Lines = std::array<std::string, 3>;
 
-std::map<std::string, Lines> ConvertFixture()
+std::map<std::string, Lines> ConvertFixture(const char* name = WORTFIX_THESAURUS_FIXTURE)
 {
-    std::ifstream input(WORTFIX_THESAURUS_FIXTURE, std::ios::binary);
-    EXPECT_TRUE(input) << WORTFIX_THESAURUS_FIXTURE;
+    std::ifstream input(name, std::ios::binary);
+    EXPECT_TRUE(input) << name;
     std::map<std::string, Lines> entries;
     for (auto& entry : ConvertThesaurus(input)) entries.emplace(entry.term, entry.lines);
     return entries;
+}
+
+std::string ReadFile(const char* name)
+{
+    std::ifstream input(name, std::ios::binary);
+    EXPECT_TRUE(input) << name;
+    std::ostringstream text;
+    text << input.rdbuf();
+    return text.str();
+}
+
+std::map<std::string, TermSenses> SensesOf(const std::string& thesaurus)
+{
+    std::istringstream input(thesaurus);
+    return ReadThesaurusSenses(input);
 }
 
 TEST(ThesaurusConversion, BuildsOneEntryPerWrittenTerm)
 {
     const auto entries = ConvertFixture();
     const std::map<std::string, Lines> expected = {
-        // Two blocks merged, "Heim" not repeated, labels dropped, the main
-        // generic term of the first meaning; the line in which "Haus" is only
-        // the generic term (of "Bungalow") gives no synonyms.
-        {"Haus", {"Eigenheim, Heim, Bude;", "Familie, Sippe", "Oberbegriff: Gebäude"}},
+        // Two blocks merged, "Heim" not repeated, labels dropped; the line in
+        // which "Haus" is the generic term (of "Bungalow") gives a narrower
+        // term, which takes the line before the next meaning; the generic
+        // marked as main form first.
+        {"Haus", {"Heim, Eigenheim, Bude", "Unterbegriffe: Bungalow", "Oberbegriff: Gebäude, Bau"}},
+        // A member of a line whose headword is another term.
+        {"Bungalow", {"(eingeschossiges) Haus", "Oberbegriff: Haus, Heim", ""}},
         // A part-of-speech label as first field; 19 characters, one an umlaut.
         {"Eisenbahnbrückenbau", {"Oberbegriff: Brückenbau", "", ""}},
-        {"Oeuvre", {"Gesamtwerk, \"Werk\",", "Schaffen - Lebenswerk", ""}},
+        // The labelled "Werk" last.
+        {"Oeuvre", {"Gesamtwerk, Schaffen -", "Lebenswerk, \"Werk\"", ""}},
         // "€" becomes "EUR" and is then a repeat of "EUR".
         {"Euro", {"EUR", "Oberbegriff: Zahlungsmittel", ""}},
-        // Wrapped at blanks; "blitzschnell" does not fit, and nothing after it
-        // is taken although "jäh" would.
-        {"schnell", {"eilig, flink, fix, hurtig,", "rasch, zügig, geschwind,", "behände, pfeilschnell"}},
+        // Words equally common, the shorter first; wrapped at blanks;
+        // "pfeilschnell" does not fit, and nothing after it is taken.
+        {"schnell", {"fix, jäh, eilig, flink,", "rasch, zügig, hurtig,", "behände, geschwind"}},
     };
     for (const auto& [term, lines] : expected) {
         const auto found = entries.find(term);
@@ -46,10 +65,100 @@ TEST(ThesaurusConversion, BuildsOneEntryPerWrittenTerm)
         EXPECT_EQ(found->second, lines) << term;
     }
     // Several words, 20 characters, a hyphen or a digit where the letters of
-    // the index must stand, a fragment, a term whose only line is not its own.
-    for (const char* absent : {"Auto fahren", "Eisenbahnbrückenbaus", "E-Mail", "3D-Druck", "Haus...", "Bungalow",
+    // the index must stand, a fragment, a member whose only synonym is a
+    // fragment, a headword that is no member of its lines.
+    for (const char* absent : {"Auto fahren", "Eisenbahnbrückenbaus", "E-Mail", "3D-Druck", "Haus...", "hausintern",
                                "haus", "Œuvre"}) {
         EXPECT_EQ(entries.count(absent), 0u) << absent;
+    }
+}
+
+TEST(ThesaurusConversion, OrdersMeaningsAndSynonyms)
+{
+    const auto senses = SensesOf(ReadFile(WORTFIX_ORDERING_FIXTURE));
+    using Strings = std::vector<std::string>;
+    const struct {
+        const char* term;
+        TermSenses expected;
+    } cases[] = {
+        // The meaning in which "Weg" is the main form first; in it the words
+        // by how many meanings they have (Strecke 3, Tour 2), ties the
+        // shorter first, then phrases the shorter first, the labelled last.
+        // The meaning in which "Weg" is labelled comes last although its
+        // synonyms are commoner. The lines of which "Weg" is the generic term
+        // give narrower terms, each by its best member not shown yet (not
+        // "Pfad"), the commoner first. The generic terms of the first meaning.
+        {"Weg",
+         {{Strings{"Strecke", "Tour", "Bahn", "Route", "in die Ferne", "einen langen Marsch hinter sich bringen", "Kurs"},
+           Strings{"Pfad", "Steig", "Trampelpfad"}, Strings{"Chaussee", "Damm"}},
+          Strings{"Allee", "Feldweg"},
+          Strings{"Wegenetz", "Verkehrsweg", "Infrastruktur"}}},
+        // Of two unlabelled meanings the one with the commoner synonyms
+        // first, although the other has more; the main form "klar" leads.
+        {"hell", {{Strings{"klar", "licht", "strahlend"}, Strings{"findig", "pfiffig", "gescheit", "aufgeweckt"}}, {}, {}}},
+        // The main form's meaning first although "rein, licht" are commoner;
+        // "licht" is not repeated.
+        {"klar", {{Strings{"licht", "hell", "strahlend"}, Strings{"rein"}, Strings{"deutlich", "eindeutig"}}, {}, {}}},
+    };
+    for (const auto& c : cases) {
+        const auto found = senses.find(c.term);
+        ASSERT_NE(found, senses.end()) << c.term;
+        EXPECT_EQ(found->second.meanings, c.expected.meanings) << c.term;
+        EXPECT_EQ(found->second.narrower, c.expected.narrower) << c.term;
+        EXPECT_EQ(found->second.generics, c.expected.generics) << c.term;
+    }
+    // A term that is only a generic term gets no entry.
+    EXPECT_EQ(senses.count("Prachtstraße"), 0u);
+    EXPECT_EQ(ConvertFixture(WORTFIX_ORDERING_FIXTURE).at("Gasse"), (Lines{"Pfad, Allee", "Oberbegriff: Weg", ""}));
+}
+
+// The same thesaurus with its blocks, the lines of each block and the items
+// of each line in reverse order.
+std::string Reversed(const std::string& thesaurus)
+{
+    std::istringstream input(thesaurus);
+    std::string encoding;
+    std::getline(input, encoding);
+    std::vector<std::vector<std::string>> blocks;
+    for (std::string line; std::getline(input, line);) {
+        const auto bar = line.find('|');
+        if (bar == line.rfind('|') && line.find_first_not_of("0123456789", bar + 1) == std::string::npos) {
+            blocks.push_back({line});
+            continue;
+        }
+        std::vector<std::string> items;
+        std::istringstream fields(line.substr(bar + 1));
+        for (std::string item; std::getline(fields, item, '|');) items.insert(items.begin(), item);
+        std::string reversed = line.substr(0, bar);
+        for (const auto& item : items) reversed += "|" + item;
+        blocks.back().insert(blocks.back().begin() + 1, reversed);
+    }
+    std::string out = encoding + "\n";
+    for (auto block = blocks.rbegin(); block != blocks.rend(); ++block) {
+        for (const auto& line : *block) out += line + "\n";
+    }
+    return out;
+}
+
+TEST(ThesaurusConversion, TheOrderDoesNotDependOnTheOrderOfTheSource)
+{
+    for (const char* fixture : {WORTFIX_ORDERING_FIXTURE, WORTFIX_THESAURUS_FIXTURE}) {
+        const std::string text = ReadFile(fixture);
+        const std::string reversed = Reversed(text);
+        ASSERT_NE(reversed, text);
+        const auto senses = SensesOf(text);
+        EXPECT_EQ(SensesOf(text), senses) << fixture;
+        EXPECT_EQ(SensesOf(reversed), senses) << fixture;
+
+        std::istringstream first(text);
+        std::istringstream second(reversed);
+        const auto entries = ConvertThesaurus(first);
+        const auto again = ConvertThesaurus(second);
+        ASSERT_EQ(entries.size(), again.size()) << fixture;
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            EXPECT_EQ(entries[i].term, again[i].term) << fixture;
+            EXPECT_EQ(entries[i].lines, again[i].lines) << entries[i].term;
+        }
     }
 }
 
@@ -69,29 +178,45 @@ TEST(ThesaurusConversion, IndexableTerms)
 
 TEST(ThesaurusConversion, LaysOutTheExplanation)
 {
+    using Strings = std::vector<std::string>;
     const struct {
         TermSenses senses;
         std::optional<Lines> expected;
     } cases[] = {
-        {{{{"Eigenheim", "Heim"}}, "Bau"}, Lines{"Eigenheim, Heim", "Oberbegriff: Bau", ""}},
-        {{{}, "Bau"}, Lines{"Oberbegriff: Bau", "", ""}},
-        {{{}, ""}, std::nullopt},
+        {{{{"Eigenheim", "Heim"}}, {}, {"Bau"}}, Lines{"Eigenheim, Heim", "Oberbegriff: Bau", ""}},
+        {{{}, {}, {"Bau"}}, Lines{"Oberbegriff: Bau", "", ""}},
+        {{{}, {}, {}}, std::nullopt},
         // 27 characters fit, umlauts counted once; at 28 the word with its
         // comma moves to the next line.
-        {{{{"Bananenbiegerei", "Äpfelchen", "x"}}, ""}, Lines{"Bananenbiegerei, Äpfelchen,", "x", ""}},
-        {{{{"Bananenbiegerei", "Äpfelchens", "x"}}, ""}, Lines{"Bananenbiegerei,", "Äpfelchens, x", ""}},
+        {{{{"Bananenbiegerei", "Äpfelchen", "x"}}, {}, {}}, Lines{"Bananenbiegerei, Äpfelchen,", "x", ""}},
+        {{{{"Bananenbiegerei", "Äpfelchens", "x"}}, {}, {}}, Lines{"Bananenbiegerei,", "Äpfelchens, x", ""}},
         // A phrase is wrapped at its blanks.
-        {{{{"auf die lange Bank schieben", "aufschieben"}, {"vertagen"}}, ""},
+        {{{{"auf die lange Bank schieben", "aufschieben"}, {"vertagen"}}, {}, {}},
          Lines{"auf die lange Bank", "schieben, aufschieben;", "vertagen"}},
-        // The generic term gets its own line, so fewer synonyms fit.
-        {{{{"Automobil", "Motorwagen", "Personenkraftwagen", "Personenwagen"}}, "Fahrzeug"},
+        // The generic term gets its own line, so fewer synonyms fit; the
+        // first meaning keeps its lines before a narrower term.
+        {{{{"Automobil", "Motorwagen", "Personenkraftwagen", "Personenwagen"}}, {"Cabrio"}, {"Fahrzeug"}},
          Lines{"Automobil, Motorwagen,", "Personenkraftwagen", "Oberbegriff: Fahrzeug"}},
         // A generic term that would leave no line gives way to the synonyms.
-        {{{{"Gerät"}}, "langer Oberbegriff aus vielen einzelnen Wörtern"}, Lines{"Gerät", "", ""}},
+        {{{{"Gerät"}}, {}, {"langer Oberbegriff aus vielen einzelnen Wörtern"}}, Lines{"Gerät", "", ""}},
+        // A narrower term takes a line before the further meanings; then as
+        // many generic terms as fit.
+        {{{Strings{"Eigenheim", "Heim"}, Strings{"Familie", "Geschlecht", "Sippe"}}, {"Bungalow", "Villa"},
+          {"Gebäude", "Bau", "Bauwerk"}},
+         Lines{"Eigenheim, Heim; Familie", "Unterbegriffe: Bungalow", "Oberbegriff: Gebäude, Bau"}},
+        // A one-line meaning leaves its free lines to the narrower terms.
+        {{{{"Heim"}}, {"Allee", "Gasse", "Hauptstraße", "Landstraße", "Sackgasse", "Weg"}, {}},
+         Lines{"Heim", "Unterbegriffe: Allee,", "Gasse, Hauptstraße"}},
+        {{{}, {"Allee", "Gasse", "Hauptstraße", "Landstraße", "Sackgasse", "Weg"}, {}},
+         Lines{"Unterbegriffe: Allee,", "Gasse, Hauptstraße,", "Landstraße, Sackgasse, Weg"}},
+        // Several generic terms over the lines left.
+        {{{}, {}, {"Bekleidung", "Kleidung", "Outfit", "Garderobe"}},
+         Lines{"Oberbegriff: Bekleidung,", "Kleidung, Outfit, Garderobe", ""}},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(LayOutExplanation(c.senses), c.expected)
-            << (c.senses.meanings.empty() ? c.senses.generic : c.senses.meanings.front().front());
+        const auto& s = c.senses;
+        EXPECT_EQ(LayOutExplanation(s), c.expected)
+            << (!s.meanings.empty() ? s.meanings.front().front() : !s.narrower.empty() ? s.narrower.front() : "-");
     }
 }
 
@@ -119,9 +244,11 @@ TEST(ThesaurusConversion, ReadsLatin1)
 {
     std::istringstream input("ISO8859-1\nstra\xDF" "e|1\n-|Stra\xDF" "e|Gasse (ugs.)\n");
     const auto entries = ConvertThesaurus(input);
-    ASSERT_EQ(entries.size(), 1u);
-    EXPECT_EQ(entries[0].term, "Straße");
-    EXPECT_EQ(entries[0].lines, (Lines{"Gasse", "", ""}));
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].term, "Gasse");
+    EXPECT_EQ(entries[0].lines, (Lines{"Straße", "", ""}));
+    EXPECT_EQ(entries[1].term, "Straße");
+    EXPECT_EQ(entries[1].lines, (Lines{"Gasse", "", ""}));
 }
 
 TEST(ThesaurusConversion, RejectsMalformedInputNamingTheLine)
