@@ -103,23 +103,6 @@ std::optional<std::string> TransliterateForCp437(std::string_view utf8)
     return out;
 }
 
-std::string FoldCase(std::string_view utf8)
-{
-    std::string out;
-    out.reserve(utf8.size());
-    while (!utf8.empty()) {
-        const auto decoded = DecodeUtf8(utf8);
-        if (!decoded) {
-            out += utf8.front();
-            utf8.remove_prefix(1);
-            continue;
-        }
-        AppendUtf8(out, FoldCharacter(decoded->character));
-        utf8.remove_prefix(decoded->length);
-    }
-    return out;
-}
-
 std::size_t DisplayLength(std::string_view utf8)
 {
     // Every character has exactly one byte that is not a continuation byte.

@@ -16,11 +16,6 @@ namespace wortfix {
 // is not valid UTF-8 or holds a character without either form.
 std::optional<std::string> TransliterateForCp437(std::string_view utf8);
 
-// Lower-case form for comparing a written term with the thesaurus' lower-cased
-// headwords: ASCII, Latin-1, Latin Extended-A and Greek capitals. The text must
-// be valid UTF-8.
-std::string FoldCase(std::string_view utf8);
-
 // Number of characters of valid UTF-8 text, i.e. its width on the screen.
 std::size_t DisplayLength(std::string_view utf8);
 

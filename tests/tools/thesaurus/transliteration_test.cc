@@ -32,9 +32,8 @@ TEST(Transliteration, RefusesWhatHasNoForm)
     }
 }
 
-TEST(Transliteration, FoldsCaseAndCountsCharacters)
+TEST(Transliteration, CountsCharacters)
 {
-    EXPECT_EQ(FoldCase("ÄÖÜ Straße ŒUVRE Ł ΔΩ"), "äöü straße œuvre ł δω");
     EXPECT_EQ(DisplayLength("Eisenbahnbrückenbau"), 19u);
     EXPECT_EQ(DisplayLength(""), 0u);
 }
