@@ -4,6 +4,7 @@
 
 #include "base/codepage.hh"
 #include "base/file_error.hh"
+#include "base/visible_text.hh"
 #include "records/database_files.hh"
 #include "records/letter_rules.hh"
 #include "tools/wortfix-db/database_image.hh"
@@ -156,8 +157,9 @@ std::vector<CheckProblem> CheckDatabases(const std::filesystem::path& directory)
 
 std::string FormatProblem(const CheckProblem& problem)
 {
-    if (problem.record == 0) return problem.file + ": " + problem.message;
-    return problem.file + " Satz " + std::to_string(problem.record) + ": " + problem.message;
+    // A problem quotes the file's bytes, which may be anything.
+    if (problem.record == 0) return VisibleText(problem.file + ": " + problem.message);
+    return VisibleText(problem.file + " Satz " + std::to_string(problem.record) + ": " + problem.message);
 }
 
 }  // namespace wortfix

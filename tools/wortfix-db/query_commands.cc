@@ -13,6 +13,7 @@
 #include "base/file_error.hh"
 #include "base/german_numbers.hh"
 #include "base/settings.hh"
+#include "base/visible_text.hh"
 #include "records/data_directory.hh"
 #include "records/database_files.hh"
 #include "records/full_text_scan.hh"
@@ -163,11 +164,13 @@ ParseResult Parse(const std::vector<std::string>& arguments, unsigned accepted)
 
 int WrongUsage(const std::string& command, const std::string& mistake)
 {
-    std::cerr << "wortfix-db: " << mistake << " (Hilfe: wortfix-db " << command << " --help)\n";
+    std::cerr << "wortfix-db: " << VisibleText(mistake) << " (Hilfe: wortfix-db " << command << " --help)\n";
     return WrongCall;
 }
 
-void Complain(const std::string& message) { std::cerr << "wortfix-db: " << message << "\n"; }
+// Every message may quote what was typed or read: shown visibly, so that no
+// argument or file can drive the terminal.
+void Complain(const std::string& message) { std::cerr << "wortfix-db: " << VisibleText(message) << "\n"; }
 
 // --dir, or the directory the program would choose; nothing is created or
 // filled here, as the program does for a new per-user directory.
@@ -381,7 +384,7 @@ private:
     {
         if (options_.json) return;
         std::cout.flush();
-        std::cerr << line << "\n";
+        std::cerr << VisibleText(line) << "\n";
     }
 
     void PrintEntries(const DictionaryTerm& term, const std::string& members)

@@ -19,6 +19,7 @@
 #include "base/version.hh"
 #include "records/atomic_file.hh"
 #include "records/database_files.hh"
+#include "base/visible_text.hh"
 #include "records/info_file.hh"
 #include "records/letter_rules.hh"
 #include "tools/wortfix-db/database_builder.hh"
@@ -104,7 +105,7 @@ int UsageError(const std::string& message, const char* help)
         const std::string_view word = rest.substr(0, rest.find(' '));
         if (word != "BEFEHL") command = std::string(word) + " ";
     }
-    std::cerr << "wortfix-db: " << message << " (Hilfe: wortfix-db " << command << "--help)\n";
+    std::cerr << "wortfix-db: " << VisibleText(message) << " (Hilfe: wortfix-db " << command << "--help)\n";
     return Usage;
 }
 
@@ -125,7 +126,7 @@ std::string Milliseconds(double value) { return DecimalText(value, 1) + " ms"; }
 int ReportSourceProblems(const std::string& file, const std::vector<SourceProblem>& problems)
 {
     for (const auto& problem : problems)
-        std::cerr << file << ":" << problem.line_number << ": " << problem.message << "\n";
+        std::cerr << VisibleText(file + ":" + std::to_string(problem.line_number) + ": " + problem.message) << "\n";
     std::cerr << "wortfix-db: " << problems.size() << " Fehler, nichts geschrieben\n";
     return Problems;
 }
@@ -135,7 +136,7 @@ bool IsMissingDirectory(const std::string& directory)
 {
     std::error_code error;
     if (std::filesystem::is_directory(directory, error)) return false;
-    std::cerr << "wortfix-db: " << directory << " ist kein Verzeichnis\n";
+    std::cerr << "wortfix-db: " << VisibleText(directory) << " ist kein Verzeichnis\n";
     return true;
 }
 
@@ -165,11 +166,11 @@ int Build(const std::vector<std::string>& arguments)
     const auto write_start = std::chrono::steady_clock::now();
     const BuildSummary summary = BuildDatabases(source.entries, paths[1]);
     if (!summary.problems.empty()) {
-        for (const auto& problem : summary.problems) std::cerr << problem << "\n";
+        for (const auto& problem : summary.problems) std::cerr << VisibleText(problem) << "\n";
         std::cerr << "wortfix-db: nichts geschrieben\n";
         return Problems;
     }
-    std::cout << "26 Datenbanken in " << paths[1] << ": " << Counted(summary.master_entries, "Eintrag", "Einträge")
+    std::cout << "26 Datenbanken in " << VisibleText(paths[1]) << ": " << Counted(summary.master_entries, "Eintrag", "Einträge")
               << " der Stammbank, " << summary.private_entries_kept << " der Privatbank übernommen\n";
     if (timed)
         std::cout << "Zeit: Quelle lesen und prüfen " << Milliseconds(read_time) << ", Datenbanken schreiben "

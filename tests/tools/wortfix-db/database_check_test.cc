@@ -94,6 +94,23 @@ TEST(DatabaseCheck, ReservedRecordsAreTheDatasBusiness)
     EXPECT_EQ(Check(file), std::vector<CheckProblem>{});
 }
 
+// A problem line quotes the damaged term as dump shows it: the control bytes
+// of the file as their glyphs, never as bytes that would drive the terminal.
+TEST(DatabaseCheck, AProblemQuotingADamagedTermShowsItsControlBytes)
+{
+    std::string file = CleanDatabase();
+    SetRecord(file, 102, RecordBytes("X\x1b[2J\a"));
+    const auto problems = Check(file);
+    ASSERT_FALSE(problems.empty());
+    bool quoted = false;
+    for (const auto& problem : problems) {
+        const std::string line = FormatProblem(problem);
+        EXPECT_EQ(line.find_first_of("\x1b\a"), std::string::npos) << line;
+        if (line.find("Begriff »X←[2J•") != std::string::npos) quoted = true;
+    }
+    EXPECT_TRUE(quoted);
+}
+
 TEST(DatabaseCheck, AMissingFileIsAProblemOfTheDirectory)
 {
     TemporaryDirectory directory;

@@ -183,6 +183,36 @@ TEST_F(QueryCommandsTest, WithoutTheSpellingDictionaryTheEndingsStillLeadToBaseF
                               "Übungen → Übung (Grundform)\nHeus → Heu (Grundform)\n");
 }
 
+// Whatever a refused argument holds, the message quoting it reaches the
+// terminal without a control character, an invalid byte or a bidi control.
+TEST_F(QueryCommandsTest, AMessageQuotingARefusedArgumentCannotDriveTheTerminal)
+{
+    const char* const hostile[] = {
+        "$'Ab\\xe2\\x82\\xac\\x1b[2J'", "$'Ab\\x1b[2J'", "$'Ab\\xff\\x1b]0;x\\a'", "$'Ab\\xc2\\x9b2J'",
+        "$'Ab\\xe2\\x80\\xae\\xe2\\x82\\xac'",
+    };
+    for (const char* argument : hostile) {
+        for (const std::string& command : {std::string("add ") + argument + " eins", std::string("add Abend ") + argument,
+                                          std::string("lookup ") + argument, std::string("search ") + argument,
+                                          std::string("lookup --") + argument}) {
+            SCOPED_TRACE(command);
+            const ToolResult result = Tool(command);
+            EXPECT_NE(result.status, 0);
+            if (result.err.empty()) {
+                // A search text of printable CP437 characters is no mistake.
+                EXPECT_TRUE(command.starts_with("search")) << result.status;
+                continue;
+            }
+            EXPECT_EQ(result.err.find_first_of("\x1b\a\xff"), std::string::npos) << result.err;
+            EXPECT_EQ(result.err.find("\xc2\x9b"), std::string::npos) << result.err;
+            EXPECT_EQ(result.err.find("\xe2\x80\xae"), std::string::npos) << result.err;
+            EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << "one line: " << result.err;
+        }
+    }
+    const ToolResult shown = Tool("add $'Ab\\xe2\\x82\\xac\\x1b[2J' eins");
+    EXPECT_NE(shown.err.find("„Ab€←[2J“"), std::string::npos) << shown.err;
+}
+
 TEST_F(QueryCommandsTest, JsonLinesReadBackToTheFieldsOfTheTextLines)
 {
     // A term with quotes and a backslash, and a line with a control byte of
