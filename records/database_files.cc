@@ -58,6 +58,13 @@ RecordNumber DatabaseFiles::AppendRecord(const EntryRecord& record)
 
 RecordNumber DatabaseFiles::RecordCount() const { return database_.RecordCount(); }
 
+bool DatabaseFiles::HoldsWholeRecords() const
+{
+    return ByteLength() % static_cast<std::int64_t>(EntryRecordLength) == 0;
+}
+
+std::int64_t DatabaseFiles::ByteLength() const { return database_.ByteLength(); }
+
 IndexEntry DatabaseFiles::ReadIndexEntry(int k) const
 {
     if (k < 1 || k > 26) return {};

@@ -59,7 +59,9 @@ TEST(TermSearch, FindsATermShowsItsNeighboursAndBrowses)
     ASSERT_TRUE(session.SendKeys("\x1bOS"));
     ASSERT_TRUE(session.WaitFor(HitShown(13, "Hausabfall", "HA/ 959", "Abfall, Ausschuss,"), "the next hit"));
 
-    // The mouse moved one row down moves the bar; the right button leaves.
+    // The first report only places the mouse; moved one row down, it moves
+    // the bar; the right button leaves.
+    ASSERT_TRUE(session.SendMouseSgr(PtySession::MouseButton::None, 9, 40, PtySession::MouseAction::Motion));
     ASSERT_TRUE(session.SendMouseSgr(PtySession::MouseButton::None, 10, 40, PtySession::MouseAction::Motion));
     ASSERT_TRUE(session.WaitFor(HitShown(14, "Hausangestellte", "HA/ 960", "Dienerschaft;"), "the bar moved by the mouse"));
     ASSERT_TRUE(session.SendMouseSgr(PtySession::MouseButton::Right, 10, 40, PtySession::MouseAction::Press));

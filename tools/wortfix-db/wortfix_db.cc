@@ -75,7 +75,9 @@ constexpr const char* DumpHelp =
     "Zeigt jeden Eintrag ab Satz 101 (bei leerem Satz 27 ab Satz 1) als UTF-8-Zeile\n"
     "Buchstabe<TAB>Satz<TAB>master|private<TAB>Begriff<TAB>Zeile1<TAB>Zeile2<TAB>Zeile3,\n"
     "ohne Leerzeichen am Feldende; nur die Datenbanken der genannten Buchstaben.\n"
-    "Mit --source die Stammeinträge aller Datenbanken im Format von build.\n";
+    "Mit --source die Stammeinträge aller Datenbanken im Format von build.\n"
+    "Eine fehlende, leere oder mitten in einem Satz abgeschnittene Datenbank wird\n"
+    "danach auf der Standardfehlerausgabe genannt; Rückgabewert dann 1.\n";
 
 constexpr const char* CheckHelp =
     "Aufruf: wortfix-db check VERZEICHNIS\n"
@@ -179,13 +181,20 @@ int Build(const std::vector<std::string>& arguments)
     return Ok;
 }
 
+// After the output: what it lacks, on standard error, and a failure.
+int ReportIncomplete(const std::vector<std::string>& problems)
+{
+    std::cout.flush();
+    for (const auto& problem : problems) std::cerr << "wortfix-db: " << VisibleText(problem) << "\n";
+    return problems.empty() ? Ok : Problems;
+}
+
 int Dump(const std::vector<std::string>& arguments)
 {
     if (!arguments.empty() && arguments[0] == "--source") {
         if (arguments.size() != 2) return UsageError("dump --source erwartet VERZEICHNIS", DumpHelp);
         if (IsMissingDirectory(arguments[1])) return Problems;
-        DumpSource(arguments[1], std::cout);
-        return Ok;
+        return ReportIncomplete(DumpSource(arguments[1], std::cout));
     }
     if (arguments.empty() || arguments[0].starts_with("-"))
         return UsageError(arguments.empty() ? "dump erwartet VERZEICHNIS" : "unbekannte Option " + arguments[0],
@@ -198,8 +207,7 @@ int Dump(const std::vector<std::string>& arguments)
         letters += letter;
     }
     if (IsMissingDirectory(arguments[0])) return Problems;
-    DumpEntries(arguments[0], letters.empty() ? std::string(DatabaseLetters) : letters, std::cout);
-    return Ok;
+    return ReportIncomplete(DumpEntries(arguments[0], letters.empty() ? std::string(DatabaseLetters) : letters, std::cout));
 }
 
 int Check(const std::vector<std::string>& arguments)
