@@ -151,6 +151,14 @@ std::vector<CheckProblem> CheckDatabases(const std::filesystem::path& directory)
         }
         auto found = CheckDatabase(letter, image);
         problems.insert(problems.end(), found.begin(), found.end());
+        // Anything but a regular file where the journal goes fails every
+        // rewrite of the database that needs it.
+        const std::filesystem::path journal = JournalPath(directory / name);
+        if (const std::string kind = NonRegularKind(journal); !kind.empty())
+            problems.push_back({name, 0, journal.filename().string() + " ist " + kind +
+                                             ", keine gewöhnliche Datei: Änderungen an " + name +
+                                             " scheitern daran; bitte " + journal.filename().string() +
+                                             " entfernen"});
     }
     return problems;
 }

@@ -121,6 +121,17 @@ TEST(DatabaseCheck, AMissingFileIsAProblemOfTheDirectory)
     const auto problems = CheckDatabases(directory.path());
     ASSERT_EQ(problems.size(), 1u);
     EXPECT_EQ(FormatProblem(problems[0]), "WORTFIXK.DBS: Datei fehlt");
+
+    // Something else where a journal goes blocks the rewrites of its database.
+    std::filesystem::create_directory(directory / ".WORTFIXH.DBS.journal");
+    std::filesystem::create_symlink("anywhere", directory / ".WORTFIXZ.DBS.journal");
+    const auto journals = CheckDatabases(directory.path());
+    ASSERT_EQ(journals.size(), 3u);
+    EXPECT_EQ(FormatProblem(journals[0]),
+              "WORTFIXH.DBS: .WORTFIXH.DBS.journal ist ein Verzeichnis, keine gewöhnliche Datei: Änderungen an "
+              "WORTFIXH.DBS scheitern daran; bitte .WORTFIXH.DBS.journal entfernen");
+    EXPECT_NE(FormatProblem(journals[2]).find("WORTFIXZ.DBS: .WORTFIXZ.DBS.journal ist eine symbolische Verknüpfung"),
+              std::string::npos);
 }
 
 }  // namespace
