@@ -68,6 +68,7 @@ Feature StartSearch(Program& program)
     screen.Locate(SearchFieldRow, SearchFieldStart);
     screen.PrintText(form.FieldText);
     ShowMessage(program, " Bitte warten! Suche Begriff  ");
+    program.console.Flush();
 
     const TermError error = ValidateSearchTerm(form.FieldText, program.search.state);
     if (error != TermError::None) {
