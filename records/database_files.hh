@@ -115,6 +115,10 @@ struct DatabaseFiles {
     EntryRecord ReadExportRecord(RecordNumber n) const;
     void WriteExportRecord(RecordNumber n, const EntryRecord& record);
     RecordNumber ExportRecordCount() const;
+    // After a failed export: closes the export file and removes it when the
+    // last OpenExport created it, so that nothing half written is left
+    // where there was nothing. A file that was there stays.
+    void DiscardCreatedExport();
 
     // Closes the database and the export file, whichever is open.
     void CloseAllFiles();
