@@ -11,6 +11,7 @@
 
 #include "base/file_error.hh"
 #include "base/settings.hh"
+#include "base/visible_text.hh"
 #include "base/version.hh"
 #include "dictionary/full_text_search.hh"
 #include "dictionary/term_entry.hh"
@@ -92,7 +93,7 @@ int Run(const std::string& arguments)
     const TerminalSettings terminal_settings = TerminalSettingsFromEnvironment(settings);
     const std::chrono::milliseconds demo_pause = DemoPauseSetting(settings);
     const std::filesystem::path export_directory = ExportDirectorySetting(settings);
-    for (const std::string& warning : settings.Warnings()) std::cerr << "WORTFIX: Warnung: " << warning << "\n";
+    for (const std::string& warning : settings.Warnings()) std::cerr << "WORTFIX: Warnung: " << VisibleText(warning) << "\n";
     const std::filesystem::path data_directory = PrepareDataDirectory(settings);
     std::unique_ptr<Speaker> speaker = MakeSpeaker(speaker_settings);
 

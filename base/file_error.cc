@@ -1,6 +1,7 @@
 #include "base/file_error.hh"
 
 #include "base/error_text.hh"
+#include "base/visible_text.hh"
 
 namespace wortfix {
 namespace {
@@ -39,7 +40,8 @@ FileError FileError::Described(int error_number, std::string file, std::string p
 
 std::string FileError::Report(std::string_view program) const
 {
-    return std::string(program) + ": " + what();
+    // The file name may come from anywhere: the report is for a terminal.
+    return VisibleText(std::string(program) + ": " + what());
 }
 
 }  // namespace wortfix

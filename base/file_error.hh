@@ -27,7 +27,8 @@ public:
 
     // UTF-8, one line, German, without the program's name; also what().
     std::string Message() const { return what(); }
-    // "WORTFIX: " and the message; the tools give their own name.
+    // "WORTFIX: " and the message, every control character in it shown
+    // visibly (VisibleText); the tools give their own name.
     std::string Report(std::string_view program = "WORTFIX") const;
 
 private:

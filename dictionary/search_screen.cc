@@ -138,6 +138,9 @@ void ShowWaitWindow(Program& program)
     Screen& screen = program.TextScreen();
     screen.SetColour(program.shell.Colours().alertFg, program.shell.Colours().alertBg);
     PrintTexts(screen, WaitWindowTexts);
+    // The notice stands for the whole scan that follows: it must be on the
+    // terminal now, not only once the scan has run a flush interval.
+    program.console.Flush();
 }
 
 void ShowExplanation(Program& program, const EntryRecord& entry)

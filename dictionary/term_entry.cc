@@ -58,7 +58,7 @@ Feature StartSearch(Program& program)
     form.FieldRow[1] = SearchFieldRow;
     form.FieldStart[1] = SearchFieldStart;
     form.FieldEnd[1] = SearchFieldEnd;
-    form.FieldMode[1] = " ";
+    form.FieldMode[1].assign(1, ' ');
     form.EnterEnds = 1;
     EditFields(program);
     if (program.shell.LastKey == Keys::Esc) return Feature::MainMenu;
@@ -68,6 +68,7 @@ Feature StartSearch(Program& program)
     screen.Locate(SearchFieldRow, SearchFieldStart);
     screen.PrintText(form.FieldText);
     ShowMessage(program, " Bitte warten! Suche Begriff  ");
+    program.console.Flush();
 
     const TermError error = ValidateSearchTerm(form.FieldText, program.search.state);
     if (error != TermError::None) {

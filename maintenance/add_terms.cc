@@ -143,7 +143,7 @@ private:
             form.FieldRow[i + 1] = EntryFields[i].row;
             form.FieldStart[i + 1] = EntryFields[i].start;
             form.FieldEnd[i + 1] = EntryFields[i].end;
-            form.FieldMode[i + 1] = "A";
+            form.FieldMode[i + 1].assign(1, 'A');
         }
         form.EnterEnds = 0;
         EditFields(program_);

@@ -149,7 +149,7 @@ private:
             form.FieldRow[k] = LineRow - 1 + static_cast<int>(k);
             form.FieldStart[k] = LineStart;
             form.FieldEnd[k] = LineEnd;
-            form.FieldMode[k] = "A";
+            form.FieldMode[k].assign(1, 'A');
         }
         form.EnterEnds = 0;
         EditFields(program_);

@@ -66,6 +66,9 @@ public:
         ShowMessage(program_, CheckMessage);
         screen_.SetColour(colours_.panelFg, colours_.panelBg);
         PrintTexts(screen_, CheckBoxTexts);
+        // The notice and its figures stand for the whole check: on the
+        // terminal at once, the figures then at the bounded rate.
+        program_.console.Flush();
 
         const long long private_bytes = Check();
         for (const double frequency : {600.0, 800.0, 1000.0}) program_.console.Tone(frequency, 2);
@@ -86,6 +89,7 @@ public:
 
         ShowMessage(program_, CopyingMessage);
         ShowNotice(CopyingNotice, colours_.alertFg);
+        program_.console.Flush();
         Copy(program_.shell.export_directory);
         Chime(program_);
         ShowMessage(program_, AnyKeyMessage);

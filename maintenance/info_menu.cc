@@ -66,7 +66,7 @@ Feature ShowNotes(Program& program)
 
 Feature RestartIn(Program& program, const char* colour_mode)
 {
-    program.shell.display.ColourMode = colour_mode;
+    program.shell.display.ColourMode = std::string(colour_mode);
     program.shell.display.RestartFlag = 1;
     return Feature::Restart;
 }

@@ -20,7 +20,13 @@ constexpr const char* Place = "WriteFileAtomically";
 // mkostemp's six random characters.
 constexpr std::size_t RandomPart = 6;
 
-std::string HiddenPrefix(const std::filesystem::path& path) { return "." + path.filename().string() + "."; }
+std::string HiddenPrefix(const std::filesystem::path& path)
+{
+    std::string prefix(1, '.');
+    prefix += path.filename().string();
+    prefix += '.';
+    return prefix;
+}
 
 bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 

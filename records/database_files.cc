@@ -2,6 +2,7 @@
 
 #include <cassert>
 
+#include "records/atomic_file.hh"
 #include "records/letter_rules.hh"
 #include "records/text_number.hh"
 
@@ -57,6 +58,13 @@ RecordNumber DatabaseFiles::AppendRecord(const EntryRecord& record)
 }
 
 RecordNumber DatabaseFiles::RecordCount() const { return database_.RecordCount(); }
+
+bool DatabaseFiles::HoldsWholeRecords() const
+{
+    return ByteLength() % static_cast<std::int64_t>(EntryRecordLength) == 0;
+}
+
+std::int64_t DatabaseFiles::ByteLength() const { return database_.ByteLength(); }
 
 IndexEntry DatabaseFiles::ReadIndexEntry(int k) const
 {
@@ -155,6 +163,18 @@ void DatabaseFiles::WriteExportRecord(RecordNumber n, const EntryRecord& record)
 }
 
 RecordNumber DatabaseFiles::ExportRecordCount() const { return export_.RecordCount(); }
+
+void DatabaseFiles::DiscardCreatedExport()
+{
+    if (!export_.IsOpen()) return;
+    const bool created = export_.Created();
+    const std::filesystem::path path = export_.Path();
+    export_.Close();
+    if (!created) return;
+    std::error_code ignored;  // the failure that led here is what gets reported
+    std::filesystem::remove(path, ignored);
+    (void)SyncDirectory(path.parent_path());
+}
 
 void DatabaseFiles::CloseAllFiles()
 {

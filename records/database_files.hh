@@ -74,6 +74,11 @@ struct DatabaseFiles {
     // Stores the record as number RecordCount() + 1 and returns that number.
     RecordNumber AppendRecord(const EntryRecord& record);
     RecordNumber RecordCount() const;
+    // The file's length is a whole number of records. A file cut in the
+    // middle of a record (or grown by foreign bytes) is damaged: it is
+    // reported, never read as if it were whole.
+    bool HoldsWholeRecords() const;
+    std::int64_t ByteLength() const;
     // Index record k (1 to 26); all zero for any other k.
     IndexEntry ReadIndexEntry(int k) const;
     // The first record of the private library; 0 for a blank header.
@@ -110,6 +115,10 @@ struct DatabaseFiles {
     EntryRecord ReadExportRecord(RecordNumber n) const;
     void WriteExportRecord(RecordNumber n, const EntryRecord& record);
     RecordNumber ExportRecordCount() const;
+    // After a failed export: closes the export file and removes it when the
+    // last OpenExport created it, so that nothing half written is left
+    // where there was nothing. A file that was there stays.
+    void DiscardCreatedExport();
 
     // Closes the database and the export file, whichever is open.
     void CloseAllFiles();

@@ -1,5 +1,6 @@
 #include "records/private_library.hh"
 
+#include "base/file_error.hh"
 #include "records/letter_rules.hh"
 
 namespace wortfix {
@@ -19,9 +20,14 @@ RecordNumber ExportPrivateEntries(DatabaseFiles& files, const std::filesystem::p
     const PrivateRange range = files.PrivateEntries();
     if (range.Count() == 0) return 0;
     files.OpenExport(directory / *ExportFileName(files.OpenLetter()));
-    RecordNumber export_record = 1;
-    for (RecordNumber r = range.last_master + 1; r <= range.last_record; ++r)
-        files.WriteExportRecord(export_record++, files.ReadRecord(r));
+    try {
+        RecordNumber export_record = 1;
+        for (RecordNumber r = range.last_master + 1; r <= range.last_record; ++r)
+            files.WriteExportRecord(export_record++, files.ReadRecord(r));
+    } catch (const FileError&) {
+        files.DiscardCreatedExport();
+        throw;
+    }
     return range.Count();
 }
 

@@ -73,13 +73,36 @@ std::string KindOf(mode_t mode)
 
 // "Fehler beim Öffnen der Datenbank in WORTFIXA.DBS: WORTFIXA.DBS ist ein
 // FIFO, keine gewöhnliche Datei (Fehler 22). Bitte ..."
-FileError Refusal(mode_t mode, const std::string& name, const char* place)
+FileError Refusal(mode_t mode, const std::string& name, const char* place,
+                  const std::string& remedy = "Bitte entfernen oder durch die Datei ersetzen.")
 {
     const int error = RefusalOf(mode);
     return FileError::Described(error, name, place,
                                 "Fehler " + PlaceText(place) + " in " + name + ": " + name + " ist " + KindOf(mode) +
-                                    ", keine gewöhnliche Datei (Fehler " + std::to_string(error) +
-                                    "). Bitte entfernen oder durch die Datei ersetzen.");
+                                    ", keine gewöhnliche Datei (Fehler " + std::to_string(error) + "). " + remedy);
+}
+
+// The journal is the program's own scratch file: anything else under its
+// name blocks every rewrite of the database until it is removed.
+FileError JournalRefusal(mode_t mode, const std::filesystem::path& journal, const std::string& database,
+                         const char* place)
+{
+    const std::string name = journal.filename().string();
+    return Refusal(mode, name, place,
+                   "Bitte " + name + " entfernen (neben " + database +
+                       "); bis dahin kann nichts in " + database + " geschrieben werden.");
+}
+
+// Refuses a journal name that holds anything but a regular file, before
+// anything is opened under it.
+void CheckJournalName(const std::filesystem::path& journal, const std::string& database, const char* place)
+{
+    struct stat named {};
+    if (::lstat(journal.c_str(), &named) != 0) {
+        if (errno == ENOENT) return;
+        throw FileError(errno, journal.filename().string(), place);
+    }
+    if (!S_ISREG(named.st_mode)) throw JournalRefusal(named.st_mode, journal, database, place);
 }
 
 // Reads size bytes at offset into data; fewer only at the end of the file.
@@ -409,7 +432,10 @@ void RecordFile::WriteAt(std::int64_t offset, std::string_view bytes, const char
 
 std::filesystem::path JournalPath(const std::filesystem::path& path)
 {
-    return path.parent_path() / ("." + path.filename().string() + ".journal");
+    std::string name(1, '.');
+    name += path.filename().string();
+    name += ".journal";
+    return path.parent_path() / name;
 }
 
 void RecordFile::StoreRecord(std::int64_t offset, std::string_view bytes, const char* place)
@@ -427,8 +453,13 @@ void RecordFile::WriteJournaled(std::int64_t offset, std::string_view bytes, con
     if (::fstat(fd_, &file) != 0) throw FileError(errno, name_, place);
     const std::filesystem::path journal_path = JournalPath(path_);
     const std::string journal = JournalBytes(file, offset, bytes);
-    const int journal_fd = ::open(journal_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (journal_fd < 0) throw FileError(errno, journal_path.filename().string(), place);
+    CheckJournalName(journal_path, name_, place);
+    const int journal_fd =
+        ::open(journal_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    if (journal_fd < 0) {
+        if (errno == ELOOP || errno == EISDIR) CheckJournalName(journal_path, name_, place);  // changed meanwhile
+        throw FileError(errno, journal_path.filename().string(), place);
+    }
     const auto fail = [&](int error) {
         ::close(journal_fd);
         ::unlink(journal_path.c_str());
@@ -454,9 +485,11 @@ void RecordFile::WriteJournaled(std::int64_t offset, std::string_view bytes, con
 void RecordFile::RecoverJournal(const char* place)
 {
     const std::filesystem::path journal_path = JournalPath(path_);
+    CheckJournalName(journal_path, name_, place);
     const int journal_fd = ::open(journal_path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (journal_fd < 0) {
         if (errno == ENOENT) return;
+        if (errno == ELOOP) CheckJournalName(journal_path, name_, place);  // became a link meanwhile
         throw FileError(errno, journal_path.filename().string(), place);
     }
     struct stat journal_status {};
@@ -466,7 +499,7 @@ void RecordFile::RecoverJournal(const char* place)
     std::size_t got = 0;
     if (regular) got = ReadAt(journal_fd, journal.data(), journal.size(), 0, journal_path.filename().string(), place);
     ::close(journal_fd);
-    if (!regular) throw Refusal(journal_status.st_mode, journal_path.filename().string(), place);
+    if (!regular) throw JournalRefusal(journal_status.st_mode, journal_path, name_, place);
     if (::fstat(fd_, &file) != 0) throw FileError(errno, name_, place);
     journal.resize(got);
     if (const auto entry = ParseJournal(journal, file, length_)) WriteAt(entry->offset, entry->bytes, place);

@@ -44,13 +44,23 @@ KeyCode Mouse::ButtonKey(int buttons)
 
 KeyCode Mouse::ReadKeyOrMouse()
 {
-    const MouseReading start = ReadMouse();
+    MouseReading start = ReadMouse();
+    // Before the first report the position is no position at all: that
+    // report sets the start, it is no movement.
+    bool placed = input_.MouseSeen();
     KeyCode key;
     for (bool first = true; key.empty(); first = false) {
         // One terminal event per poll, so a press and its release are two polls.
         if (!input_.HasKey()) input_.Pump(first ? std::chrono::milliseconds{0} : InputQueue::IdleWait);
         key = input_.PopKey();
         const MouseReading now = ReadMouse();
+        if (!placed && input_.MouseSeen()) {
+            placed = true;
+            start = now;
+        }
+        // A held left or right button wins over motion for as long as it is
+        // held: a drag moves no bar, now or after the release.
+        if (now.buttons == 1 || now.buttons == 2) start = now;
         if (now.column < start.column) key = Keys::Left;
         if (now.column > start.column) key = Keys::Right;
         if (now.row < start.row) key = Keys::Up;

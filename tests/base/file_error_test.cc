@@ -62,7 +62,7 @@ TEST(FileErrorReport, NamesNoFunctionOfTheProgram)
                               "LoadInfoLines", "WriteFileAtomically", "PrepareDataDirectory", "BuildDatabases",
                               "ReadWholeFile", "Info", "main", "TerminfoTerminal", "ReadEvent"}) {
         const std::string report = FileError(EIO, "X", place).Report();
-        for (const std::string& word : {" " + std::string(place) + " ", " " + std::string(place) + ":"})
+        for (const std::string& word : {std::string(" ") + place + " ", std::string(" ") + place + ":"})
             EXPECT_EQ(report.find(word), std::string::npos) << report;
         EXPECT_EQ(report.rfind("WORTFIX: Fehler bei", 0), 0u) << report;
     }

@@ -66,9 +66,14 @@ std::string Escaped(const std::string& bytes)
 {
     std::string text;
     for (const char c : bytes) {
-        if (c == '\x1b') text += "\\E";
-        else if (static_cast<unsigned char>(c) < 0x20) text += "^" + std::string(1, static_cast<char>(c + '@'));
-        else text += c;
+        if (c == '\x1b') {
+            text += "\\E";
+        } else if (static_cast<unsigned char>(c) < 0x20) {
+            text += '^';
+            text += static_cast<char>(c + '@');
+        } else {
+            text += c;
+        }
     }
     return text;
 }

@@ -70,7 +70,9 @@ TEST(TermSearch, FindsATermShowsItsNeighboursAndBrowses)
     ASSERT_TRUE(session.WaitFor(HitShown(13, records.Term(haus + 1), code(haus + 1), records.Line(haus + 1, 1)),
                                 "the next hit"));
 
-    // The mouse moved one row down moves the bar; the right button leaves.
+    // The first report only places the mouse; moved one row down, it moves
+    // the bar; the right button leaves.
+    ASSERT_TRUE(session.SendMouseSgr(PtySession::MouseButton::None, 9, 40, PtySession::MouseAction::Motion));
     ASSERT_TRUE(session.SendMouseSgr(PtySession::MouseButton::None, 10, 40, PtySession::MouseAction::Motion));
     ASSERT_TRUE(session.WaitFor(HitShown(14, records.Term(haus + 2), code(haus + 2), records.Line(haus + 2, 1)),
                                 "the bar moved by the mouse"));

@@ -5,6 +5,7 @@
 #include "base/file_error.hh"
 #include "records/database_files.hh"
 #include "tests/support/maintenance_fixture.hh"
+#include "tests/support/screen_dump.hh"
 #include "tests/support/settings_fixture.hh"
 
 namespace wortfix {
@@ -64,6 +65,23 @@ TEST_F(ExportPrivateTest, ChecksAllDatabasesAndCopiesExactlyTheirPrivateEntries)
     std::string finished;
     for (int column = 20; column <= 59; ++column) finished += static_cast<char>(console.screen().CharAt(10, column));
     EXPECT_EQ(finished, "     --- Programm wurde beendet ---     ");
+}
+
+// The check and the copy stand on the terminal while they run, however
+// quickly: their notice is presented as it opens, before the first database
+// is read.
+TEST_F(ExportPrivateTest, TheCheckAndTheCopyNoticesReachTheTerminalAsTheyOpen)
+{
+    terminal.keep_history = true;
+    Script({Key(Keys::F(1)), Key(OrdinaryKey(' '))});
+    EXPECT_EQ(ExportPrivate(program), Feature::MainMenu);
+    const auto shown = [&](int row, const std::string& utf8) {
+        for (const CellGrid& grid : terminal.history)
+            if (ScreenText(grid, {row, 1, 1, 80}).find(utf8) != std::string::npos) return true;
+        return false;
+    };
+    EXPECT_TRUE(shown(10, "Bitte warten Sie einen Augenblick!"));
+    EXPECT_TRUE(shown(1, "Prüfe Datenbank"));
 }
 
 TEST_F(ExportPrivateTest, WritesOverAnOlderLongerFileAndKeepsItsTail)

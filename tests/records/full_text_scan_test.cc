@@ -78,7 +78,9 @@ struct FullTextScanTest : ::testing::Test {
     {
         std::string bytes;
         for (RecordNumber n = 1; n <= records; ++n) {
-            std::string record = RecordBytes("T" + std::to_string(n), "", "", "");
+            std::string term(1, 'T');
+            term += std::to_string(n);
+            std::string record = RecordBytes(term, "", "", "");
             for (const auto& [at, text] : special)
                 if (at == n) record = text;
             bytes += record;

@@ -7,8 +7,10 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <functional>
 #include <string>
 
+#include "base/file_error.hh"
 #include "records/record_file.hh"
 #include "records/write_calls.hh"
 #include "tests/support/temporary_directory.hh"
@@ -125,6 +127,47 @@ TEST_F(RecordJournalTest, AnUpdateCompletesAPendingJournalBeforeItReads)
     file.Update([&](LockedRecords& records) { seen = records.Read(Crossing); }, "Test");
     EXPECT_EQ(seen, Record('Z'));
     ExpectOnlyCrossingIs(Record('Z'));
+}
+
+// Something else where the journal goes (a link, a directory) cannot be
+// used: every write that would need the journal fails with a German report
+// that names the journal and says to remove it; nothing is written, and the
+// link's target is never touched.
+TEST_F(RecordJournalTest, ALinkOrDirectoryAtTheJournalNameIsRefusedWithItsRemedy)
+{
+    const std::filesystem::path journal = JournalPath(path);
+    const std::filesystem::path target = path.parent_path() / "target";
+    const std::function<void()> occupy[] = {
+        [&] { std::filesystem::create_symlink(target, journal); },
+        [&] { std::filesystem::create_directory(journal); },
+    };
+    for (const auto& put : occupy) {
+        WriteBytes(target, "unberührt");
+        put();
+        for (const bool at_open : {false, true}) {
+            SCOPED_TRACE(at_open ? "at the open" : "at the write");
+            RecordFile file;
+            try {
+                if (!at_open) {
+                    std::filesystem::path moved = journal.string() + ".weg";
+                    std::filesystem::rename(journal, moved);
+                    file.Open(path, Length, RecordFile::Access::ReadWrite, "WORTFIXJ.DBS", "Test");
+                    std::filesystem::rename(moved, journal);
+                    file.Write(Crossing, Record('Z'));
+                } else {
+                    file.Open(path, Length, RecordFile::Access::ReadWrite, "WORTFIXJ.DBS", "Test");
+                }
+                ADD_FAILURE() << "no refusal";
+            } catch (const FileError& error) {
+                const std::string message = error.Message();
+                EXPECT_NE(message.find("Bitte .WORTFIXJ.DBS.journal entfernen"), std::string::npos) << message;
+                EXPECT_EQ(message.find("symbolic"), std::string::npos) << message;
+            }
+        }
+        EXPECT_EQ(ReadBytes(target), "unberührt");
+        std::filesystem::remove(journal);
+        ExpectOnlyCrossingIs(RecordAt(original, Crossing));
+    }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "base/file_error.hh"
 #include "records/database_files.hh"
+#include "records/private_library.hh"
 #include "records/write_calls.hh"
 #include "tests/support/child_process.hh"
 #include "tests/support/temporary_directory.hh"
@@ -27,6 +28,42 @@ std::map<std::string, std::string> Snapshot(const std::filesystem::path& directo
     for (const auto& entry : std::filesystem::directory_iterator(directory))
         files[entry.path().filename().string()] = ReadBytes(entry.path());
     return files;
+}
+
+// A full disk under the export: the failure is reported, and an export file
+// that the export created is gone again; one that was there keeps its bytes.
+ssize_t DiskFull(int, const void*, std::size_t, off_t)
+{
+    errno = ENOSPC;
+    return -1;
+}
+
+TEST(WriteFailure, AnExportIntoAFullDiskLeavesNoFileItCreated)
+{
+    TemporaryDirectory directory;
+    ASSERT_TRUE(BuildDatabases(Entries(), directory.path()).problems.empty());
+    DatabaseFiles files(directory.path());
+    ASSERT_TRUE(files.OpenDatabase('H'));
+    files.AppendPrivateEntry({"Hof", "privat", "", ""});
+    const auto target = directory / "export";
+    std::filesystem::create_directory(target);
+    for (const bool existing : {false, true}) {
+        SCOPED_TRACE(existing ? "an existing export file" : "no export file yet");
+        if (existing) WriteBytes(target / "PRIVAT-H.DB0", std::string(100, 'x'));
+        const WriteCalls saved = RecordLayerWriteCalls();
+        RecordLayerWriteCalls().pwrite = DiskFull;
+        int error = 0;
+        try {
+            ExportPrivateEntries(files, target);
+        } catch (const FileError& failure) {
+            error = failure.ErrorNumber();
+        }
+        RecordLayerWriteCalls() = saved;
+        EXPECT_EQ(error, ENOSPC);
+        EXPECT_FALSE(files.ExportIsOpen());
+        if (existing) EXPECT_EQ(ReadBytes(target / "PRIVAT-H.DB0"), std::string(100, 'x'));
+        else EXPECT_TRUE(std::filesystem::is_empty(target));
+    }
 }
 
 TEST(WriteFailure, AnAppendBeyondTheFileSizeLimitFailsAndLeavesTheFileAsItWas)

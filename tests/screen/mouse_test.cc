@@ -145,6 +145,48 @@ TEST_F(MouseTest, KeysArriveWhileTheMouseIsStill)
     EXPECT_EQ(mouse.MouseReset(), 2);
 }
 
+// While a button is held it wins over motion: a drag moves nothing, neither
+// while the button is down nor once it is let go at the new place.
+TEST_F(MouseTest, MotionWithAButtonHeldGivesNoCursorKey)
+{
+    for (const int button : {1, 2}) {
+        terminal.PushMouse(button, 10, 40);
+        EXPECT_EQ(mouse.ReadKeyOrMouse(), button == 1 ? Keys::Enter : Keys::Esc) << button;
+        terminal.PushMouse(button, 11, 40);
+        terminal.PushMouse(button, 13, 44);
+        terminal.PushText("a");
+        EXPECT_EQ(mouse.ReadKeyOrMouse(), "a") << button;
+        terminal.PushMouse(0, 13, 44);
+        terminal.PushText("b");
+        EXPECT_EQ(mouse.ReadKeyOrMouse(), "b") << button;
+        terminal.PushMouse(0, 14, 44);  // motion after the release counts again
+        EXPECT_EQ(mouse.ReadKeyOrMouse(), Keys::Down) << button;
+        terminal.PushMouse(0, 10, 40);
+        input.Pump(std::chrono::milliseconds{0});
+    }
+}
+
+// Until the terminal has reported the mouse, its place is unknown: the first
+// report anywhere sets the start and is no movement; its buttons still act.
+TEST(MouseBeforeTheFirstReport, TheFirstReportOnlySetsThePosition)
+{
+    HeadlessTerminal terminal;
+    RecordingSpeaker speaker;
+    Console console{terminal, speaker};
+    InputQueue input{console};
+    Mouse mouse{input};
+    terminal.PushMouse(0, 18, 60);
+    terminal.PushText("a");
+    EXPECT_EQ(mouse.ReadKeyOrMouse(), "a");
+    terminal.PushMouse(0, 17, 60);
+    EXPECT_EQ(mouse.ReadKeyOrMouse(), Keys::Up);
+
+    InputQueue fresh{console};
+    Mouse first_click{fresh};
+    terminal.PushMouse(1, 20, 70);
+    EXPECT_EQ(first_click.ReadKeyOrMouse(), Keys::Enter);
+}
+
 TEST(MouseWithoutReports, KeyboardWorksAlone)
 {
     HeadlessTerminal terminal;

@@ -121,9 +121,9 @@ TEST_F(MenuSelectorTest, MouseMovesTheBarAndTheLeftButtonChooses)
             },
             [](HeadlessTerminal& t) { t.PushMouse(1, 14, 41); }});
     MenuSelect(program);
-    // Three moves down (the last one also sideways: vertical wins); the right
-    // button is ignored like Esc.
-    EXPECT_EQ(shell.menu.MenuChoice, 4);
+    // The first report only places the mouse; then two moves down (the last
+    // one also sideways: vertical wins); the right button is ignored like Esc.
+    EXPECT_EQ(shell.menu.MenuChoice, 3);
 }
 
 using MenuSelectorDeathTest = MenuSelectorTest;

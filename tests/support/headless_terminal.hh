@@ -23,7 +23,7 @@ public:
     std::optional<InputEvent> ReadEvent(std::chrono::milliseconds wait) override;
     void RingBell() override { ++bells; }
 
-    void PushKey(const KeyCode& key) { script_.push_back(KeyEvent{key}); }
+    void PushKey(const KeyCode& key) { script_.emplace_back(std::in_place_type<KeyEvent>, KeyEvent{key}); }
     // Each CP437 byte of `text` becomes one ordinary key.
     void PushText(std::string_view text);
     void PushMouse(int buttons, int row, int column) { script_.push_back(MouseEvent{buttons, row, column}); }

@@ -20,7 +20,9 @@ namespace wortfix {
 struct ShellFixture : ::testing::Test {
     HeadlessTerminal terminal;
     RecordingSpeaker speaker;
-    Console console{terminal, speaker, ConsoleSettings{true, std::chrono::milliseconds{0}, {}}};
+    // The throttled flush never comes due within a test: what a test sees on
+    // the terminal was flushed on purpose (a wait, a frame, a notice).
+    Console console{terminal, speaker, ConsoleSettings{true, std::chrono::milliseconds{0}, std::chrono::hours{1}}};
     WindowStack windows{console};
     InputQueue input{console};
     Mouse mouse{input};

@@ -19,7 +19,13 @@ struct ToolResult {
 };
 
 // A path quoted for the shell.
-inline std::string Quoted(const std::filesystem::path& path) { return "'" + path.string() + "'"; }
+inline std::string Quoted(const std::filesystem::path& path)
+{
+    std::string quoted(1, '\'');
+    quoted += path.string();
+    quoted += '\'';
+    return quoted;
+}
 
 // Runs `prefix wortfix-db arguments` in a shell (prefix: shell commands such
 // as limits, ending in a semicolon or empty); output files go to scratch.

@@ -4,6 +4,7 @@
 
 #include "base/codepage.hh"
 #include "base/file_error.hh"
+#include "base/visible_text.hh"
 #include "records/database_files.hh"
 #include "records/letter_rules.hh"
 #include "tools/wortfix-db/database_image.hh"
@@ -150,14 +151,23 @@ std::vector<CheckProblem> CheckDatabases(const std::filesystem::path& directory)
         }
         auto found = CheckDatabase(letter, image);
         problems.insert(problems.end(), found.begin(), found.end());
+        // Anything but a regular file where the journal goes fails every
+        // rewrite of the database that needs it.
+        const std::filesystem::path journal = JournalPath(directory / name);
+        if (const std::string kind = NonRegularKind(journal); !kind.empty())
+            problems.push_back({name, 0, journal.filename().string() + " ist " + kind +
+                                             ", keine gewöhnliche Datei: Änderungen an " + name +
+                                             " scheitern daran; bitte " + journal.filename().string() +
+                                             " entfernen"});
     }
     return problems;
 }
 
 std::string FormatProblem(const CheckProblem& problem)
 {
-    if (problem.record == 0) return problem.file + ": " + problem.message;
-    return problem.file + " Satz " + std::to_string(problem.record) + ": " + problem.message;
+    // A problem quotes the file's bytes, which may be anything.
+    if (problem.record == 0) return VisibleText(problem.file + ": " + problem.message);
+    return VisibleText(problem.file + " Satz " + std::to_string(problem.record) + ": " + problem.message);
 }
 
 }  // namespace wortfix

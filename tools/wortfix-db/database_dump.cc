@@ -6,16 +6,37 @@
 #include "records/database_files.hh"
 #include "records/letter_rules.hh"
 #include "tools/wortfix-db/database_image.hh"
+#include "tools/wortfix-db/database_trouble.hh"
 #include "tools/wortfix-db/entry_output.hh"
 
 namespace wortfix {
+namespace {
 
-void DumpEntries(const std::filesystem::path& directory, std::string_view letters, std::ostream& out)
+// Opens the database of letter; false when it is missing. What keeps the
+// dump from being whole goes to problems.
+bool OpenForDump(DatabaseImage& image, const std::filesystem::path& directory, char letter,
+                 std::vector<std::string>& problems)
 {
+    const std::string name = *DatabaseFileName(letter);
+    if (!image.Open(directory / name, name)) {
+        problems.push_back(MissingDatabaseText(directory, name));
+        return false;
+    }
+    if (const auto damage = DamagedDatabaseText(directory, name, image.ByteLength())) problems.push_back(*damage);
+    else if (image.ByteLength() == 0)
+        problems.push_back(name + " in " + directory.string() + " ist leer: 0 Byte, kein Eintrag");
+    return true;
+}
+
+}  // namespace
+
+std::vector<std::string> DumpEntries(const std::filesystem::path& directory, std::string_view letters,
+                                     std::ostream& out)
+{
+    std::vector<std::string> problems;
     for (const char letter : letters) {
-        const std::string name = *DatabaseFileName(letter);
         DatabaseImage image;
-        if (!image.Open(directory / name, name)) continue;
+        if (!OpenForDump(image, directory, letter, problems)) continue;
         const RecordNumber private_start = image.EffectivePrivateStart();
         // A private start below 101 is shown from there on: record 1 for a blank header.
         image.ForEach(std::min(FirstDataRecord, private_start), image.RecordCount(),
@@ -27,14 +48,15 @@ void DumpEntries(const std::filesystem::path& directory, std::string_view letter
                               << FieldText(record.line2) << '\t' << FieldText(record.line3) << '\n';
                       });
     }
+    return problems;
 }
 
-void DumpSource(const std::filesystem::path& directory, std::ostream& out)
+std::vector<std::string> DumpSource(const std::filesystem::path& directory, std::ostream& out)
 {
+    std::vector<std::string> problems;
     for (const char letter : DatabaseLetters) {
-        const std::string name = *DatabaseFileName(letter);
         DatabaseImage image;
-        if (!image.Open(directory / name, name)) continue;
+        if (!OpenForDump(image, directory, letter, problems)) continue;
         image.ForEach(FirstDataRecord, image.EffectivePrivateStart() - 1, [&](RecordNumber, std::string_view bytes) {
             if (!out) return;
             const EntryRecord record = EntryRecord::FromBytes(std::string(bytes));
@@ -46,6 +68,7 @@ void DumpSource(const std::filesystem::path& directory, std::ostream& out)
             out << '\n';
         });
     }
+    return problems;
 }
 
 }  // namespace wortfix

@@ -13,12 +13,14 @@
 #include "base/file_error.hh"
 #include "base/german_numbers.hh"
 #include "base/settings.hh"
+#include "base/visible_text.hh"
 #include "records/data_directory.hh"
 #include "records/database_files.hh"
 #include "records/full_text_scan.hh"
 #include "records/letter_rules.hh"
 #include "records/private_library.hh"
 #include "records/term_query.hh"
+#include "tools/wortfix-db/database_trouble.hh"
 #include "tools/wortfix-db/dictionary_terms.hh"
 #include "tools/wortfix-db/entry_output.hh"
 #include "tools/wortfix-db/forgiving_lookup.hh"
@@ -48,7 +50,9 @@ const char* const LookupCommandHelp =
     "  --exact            nur die Begriffssuche des Programms, ohne Schreibweisen,\n"
     "                     Grundformen und Vorschläge\n"
     "Rückgabewert: 0 gefunden, 1 nichts gefunden (auch mit Vorschlägen), 2 unzulässiger\n"
-    "Begriff, falscher Aufruf oder Dateifehler; bei mehreren BEGRIFFEN der höchste.\n";
+    "Begriff, falscher Aufruf oder Dateifehler, auch eine fehlende oder beschädigte\n"
+    "Datenbank (nach den Treffern, die sie noch hergab); bei mehreren BEGRIFFEN der\n"
+    "höchste.\n";
 
 const char* const SearchCommandHelp =
     "Aufruf: wortfix-db search TEXT [--dir VERZEICHNIS] [--json] [--color[=WANN]]\n"
@@ -62,7 +66,8 @@ const char* const SearchCommandHelp =
     "  --color[=WANN]     Vorkommen farbig: auto (auf einem Terminal; ohne WANN),\n"
     "                     always oder never (Vorgabe)\n"
     "Rückgabewert: 0 gefunden, 1 nichts gefunden, 2 falscher Aufruf oder\n"
-    "Dateifehler.\n";
+    "Dateifehler, auch eine fehlende oder beschädigte Datenbank (nach allen\n"
+    "Treffern der übrigen).\n";
 
 const char* const AddCommandHelp =
     "Aufruf: wortfix-db add BEGRIFF ZEILE1 [ZEILE2 [ZEILE3]] [--dir VERZEICHNIS] [--json]\n"
@@ -163,11 +168,13 @@ ParseResult Parse(const std::vector<std::string>& arguments, unsigned accepted)
 
 int WrongUsage(const std::string& command, const std::string& mistake)
 {
-    std::cerr << "wortfix-db: " << mistake << " (Hilfe: wortfix-db " << command << " --help)\n";
+    std::cerr << "wortfix-db: " << VisibleText(mistake) << " (Hilfe: wortfix-db " << command << " --help)\n";
     return WrongCall;
 }
 
-void Complain(const std::string& message) { std::cerr << "wortfix-db: " << message << "\n"; }
+// Every message may quote what was typed or read: shown visibly, so that no
+// argument or file can drive the terminal.
+void Complain(const std::string& message) { std::cerr << "wortfix-db: " << VisibleText(message) << "\n"; }
 
 // --dir, or the directory the program would choose; nothing is created or
 // filled here, as the program does for a new per-user directory.
@@ -322,18 +329,25 @@ private:
         const std::string key = TrimmedKey(term);
         int hits = 0;
         bool is_term = false;
-        if (files_.OpenDatabaseIfExists(state.DatabaseLetter)) {
-            ForEachLookupHit(files_, state, [&](RecordNumber n, const EntryRecord& record, bool private_phase) {
-                PrintedEntry printed{state.DatabaseLetter, n, private_phase, &record, std::nullopt, 0, members};
-                PrintEntry(std::cout, printed, Format());
-                ++hits;
-                is_term = is_term || TrimmedKey(record.term) == key;
-            });
-            files_.CloseAllFiles();
-        } else if (const auto unusable = UnusableDataDirectory(directory_)) {
-            // A missing database has no entries; a directory without any is
-            // the wrong one.
-            Complain(*unusable);
+        const std::string name = *DatabaseFileName(state.DatabaseLetter);
+        if (!files_.OpenDatabaseIfExists(state.DatabaseLetter)) {
+            // A directory without any database is the wrong one; a missing
+            // database is no answer "nothing found".
+            const auto unusable = UnusableDataDirectory(directory_);
+            Complain(unusable ? *unusable : MissingDatabaseText(directory_, name));
+            return Trouble;
+        }
+        ForEachLookupHit(files_, state, [&](RecordNumber n, const EntryRecord& record, bool private_phase) {
+            PrintedEntry printed{state.DatabaseLetter, n, private_phase, &record, std::nullopt, 0, members};
+            PrintEntry(std::cout, printed, Format());
+            ++hits;
+            is_term = is_term || TrimmedKey(record.term) == key;
+        });
+        const auto damage = DamagedDatabaseText(directory_, name, files_.ByteLength());
+        files_.CloseAllFiles();
+        if (damage) {
+            std::cout.flush();
+            Complain(*damage);
             return Trouble;
         }
         if (exact_ || is_term) return hits > 0 ? Found : NothingFound;
@@ -381,7 +395,7 @@ private:
     {
         if (options_.json) return;
         std::cout.flush();
-        std::cerr << line << "\n";
+        std::cerr << VisibleText(line) << "\n";
     }
 
     void PrintEntries(const DictionaryTerm& term, const std::string& members)
@@ -470,8 +484,15 @@ int SearchCommand(const std::vector<std::string>& arguments)
         FullTextScanner scanner(matcher);
         DatabaseFiles files(directory);
         int hits = 0;
+        std::vector<std::string> incomplete;
         for (const char letter : DatabaseLetters) {
-            if (!files.OpenDatabaseIfExists(letter)) continue;
+            const std::string name = *DatabaseFileName(letter);
+            if (!files.OpenDatabaseIfExists(letter)) {
+                incomplete.push_back(MissingDatabaseText(directory, name));
+                continue;
+            }
+            if (auto damage = DamagedDatabaseText(directory, name, files.ByteLength()))
+                incomplete.push_back(std::move(*damage));
             const RecordNumber private_first = files.PrivateStart();
             scanner.Scan(files, FirstDataRecord, files.RecordCount(),
                          [&](RecordNumber n, std::string_view record, const FieldPositions& positions) {
@@ -486,6 +507,10 @@ int SearchCommand(const std::vector<std::string>& arguments)
                          });
             files.CloseAllFiles();
         }
+        // After the hits that could be found: the answer is incomplete.
+        std::cout.flush();
+        for (const auto& problem : incomplete) Complain(problem);
+        if (!incomplete.empty()) return Trouble;
         return hits > 0 ? Found : NothingFound;
     });
 }

@@ -19,6 +19,7 @@
 #include "base/version.hh"
 #include "records/atomic_file.hh"
 #include "records/database_files.hh"
+#include "base/visible_text.hh"
 #include "records/info_file.hh"
 #include "records/letter_rules.hh"
 #include "tools/wortfix-db/database_builder.hh"
@@ -74,7 +75,9 @@ constexpr const char* DumpHelp =
     "Zeigt jeden Eintrag ab Satz 101 (bei leerem Satz 27 ab Satz 1) als UTF-8-Zeile\n"
     "Buchstabe<TAB>Satz<TAB>master|private<TAB>Begriff<TAB>Zeile1<TAB>Zeile2<TAB>Zeile3,\n"
     "ohne Leerzeichen am Feldende; nur die Datenbanken der genannten Buchstaben.\n"
-    "Mit --source die Stammeinträge aller Datenbanken im Format von build.\n";
+    "Mit --source die Stammeinträge aller Datenbanken im Format von build.\n"
+    "Eine fehlende, leere oder mitten in einem Satz abgeschnittene Datenbank wird\n"
+    "danach auf der Standardfehlerausgabe genannt; Rückgabewert dann 1.\n";
 
 constexpr const char* CheckHelp =
     "Aufruf: wortfix-db check VERZEICHNIS\n"
@@ -104,7 +107,7 @@ int UsageError(const std::string& message, const char* help)
         const std::string_view word = rest.substr(0, rest.find(' '));
         if (word != "BEFEHL") command = std::string(word) + " ";
     }
-    std::cerr << "wortfix-db: " << message << " (Hilfe: wortfix-db " << command << "--help)\n";
+    std::cerr << "wortfix-db: " << VisibleText(message) << " (Hilfe: wortfix-db " << command << "--help)\n";
     return Usage;
 }
 
@@ -125,7 +128,7 @@ std::string Milliseconds(double value) { return DecimalText(value, 1) + " ms"; }
 int ReportSourceProblems(const std::string& file, const std::vector<SourceProblem>& problems)
 {
     for (const auto& problem : problems)
-        std::cerr << file << ":" << problem.line_number << ": " << problem.message << "\n";
+        std::cerr << VisibleText(file + ":" + std::to_string(problem.line_number) + ": " + problem.message) << "\n";
     std::cerr << "wortfix-db: " << problems.size() << " Fehler, nichts geschrieben\n";
     return Problems;
 }
@@ -135,7 +138,7 @@ bool IsMissingDirectory(const std::string& directory)
 {
     std::error_code error;
     if (std::filesystem::is_directory(directory, error)) return false;
-    std::cerr << "wortfix-db: " << directory << " ist kein Verzeichnis\n";
+    std::cerr << "wortfix-db: " << VisibleText(directory) << " ist kein Verzeichnis\n";
     return true;
 }
 
@@ -165,11 +168,11 @@ int Build(const std::vector<std::string>& arguments)
     const auto write_start = std::chrono::steady_clock::now();
     const BuildSummary summary = BuildDatabases(source.entries, paths[1]);
     if (!summary.problems.empty()) {
-        for (const auto& problem : summary.problems) std::cerr << problem << "\n";
+        for (const auto& problem : summary.problems) std::cerr << VisibleText(problem) << "\n";
         std::cerr << "wortfix-db: nichts geschrieben\n";
         return Problems;
     }
-    std::cout << "26 Datenbanken in " << paths[1] << ": " << Counted(summary.master_entries, "Eintrag", "Einträge")
+    std::cout << "26 Datenbanken in " << VisibleText(paths[1]) << ": " << Counted(summary.master_entries, "Eintrag", "Einträge")
               << " der Stammbank, " << summary.private_entries_kept << " der Privatbank übernommen\n";
     if (timed)
         std::cout << "Zeit: Quelle lesen und prüfen " << Milliseconds(read_time) << ", Datenbanken schreiben "
@@ -178,13 +181,20 @@ int Build(const std::vector<std::string>& arguments)
     return Ok;
 }
 
+// After the output: what it lacks, on standard error, and a failure.
+int ReportIncomplete(const std::vector<std::string>& problems)
+{
+    std::cout.flush();
+    for (const auto& problem : problems) std::cerr << "wortfix-db: " << VisibleText(problem) << "\n";
+    return problems.empty() ? Ok : Problems;
+}
+
 int Dump(const std::vector<std::string>& arguments)
 {
     if (!arguments.empty() && arguments[0] == "--source") {
         if (arguments.size() != 2) return UsageError("dump --source erwartet VERZEICHNIS", DumpHelp);
         if (IsMissingDirectory(arguments[1])) return Problems;
-        DumpSource(arguments[1], std::cout);
-        return Ok;
+        return ReportIncomplete(DumpSource(arguments[1], std::cout));
     }
     if (arguments.empty() || arguments[0].starts_with("-"))
         return UsageError(arguments.empty() ? "dump erwartet VERZEICHNIS" : "unbekannte Option " + arguments[0],
@@ -197,8 +207,7 @@ int Dump(const std::vector<std::string>& arguments)
         letters += letter;
     }
     if (IsMissingDirectory(arguments[0])) return Problems;
-    DumpEntries(arguments[0], letters.empty() ? std::string(DatabaseLetters) : letters, std::cout);
-    return Ok;
+    return ReportIncomplete(DumpEntries(arguments[0], letters.empty() ? std::string(DatabaseLetters) : letters, std::cout));
 }
 
 int Check(const std::vector<std::string>& arguments)

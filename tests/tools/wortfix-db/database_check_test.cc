@@ -94,6 +94,23 @@ TEST(DatabaseCheck, ReservedRecordsAreTheDatasBusiness)
     EXPECT_EQ(Check(file), std::vector<CheckProblem>{});
 }
 
+// A problem line quotes the damaged term as dump shows it: the control bytes
+// of the file as their glyphs, never as bytes that would drive the terminal.
+TEST(DatabaseCheck, AProblemQuotingADamagedTermShowsItsControlBytes)
+{
+    std::string file = CleanDatabase();
+    SetRecord(file, 102, RecordBytes("X\x1b[2J\a"));
+    const auto problems = Check(file);
+    ASSERT_FALSE(problems.empty());
+    bool quoted = false;
+    for (const auto& problem : problems) {
+        const std::string line = FormatProblem(problem);
+        EXPECT_EQ(line.find_first_of("\x1b\a"), std::string::npos) << line;
+        if (line.find("Begriff »X←[2J•") != std::string::npos) quoted = true;
+    }
+    EXPECT_TRUE(quoted);
+}
+
 TEST(DatabaseCheck, AMissingFileIsAProblemOfTheDirectory)
 {
     TemporaryDirectory directory;
@@ -104,6 +121,17 @@ TEST(DatabaseCheck, AMissingFileIsAProblemOfTheDirectory)
     const auto problems = CheckDatabases(directory.path());
     ASSERT_EQ(problems.size(), 1u);
     EXPECT_EQ(FormatProblem(problems[0]), "WORTFIXK.DBS: Datei fehlt");
+
+    // Something else where a journal goes blocks the rewrites of its database.
+    std::filesystem::create_directory(directory / ".WORTFIXH.DBS.journal");
+    std::filesystem::create_symlink("anywhere", directory / ".WORTFIXZ.DBS.journal");
+    const auto journals = CheckDatabases(directory.path());
+    ASSERT_EQ(journals.size(), 3u);
+    EXPECT_EQ(FormatProblem(journals[0]),
+              "WORTFIXH.DBS: .WORTFIXH.DBS.journal ist ein Verzeichnis, keine gewöhnliche Datei: Änderungen an "
+              "WORTFIXH.DBS scheitern daran; bitte .WORTFIXH.DBS.journal entfernen");
+    EXPECT_NE(FormatProblem(journals[2]).find("WORTFIXZ.DBS: .WORTFIXZ.DBS.journal ist eine symbolische Verknüpfung"),
+              std::string::npos);
 }
 
 }  // namespace

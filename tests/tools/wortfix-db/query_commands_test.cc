@@ -3,9 +3,11 @@
 // directory, and the bytes of adding and export against the program's own.
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 
 #include "maintenance/add_terms.hh"
 #include "maintenance/export_private.hh"
+#include "records/letter_rules.hh"
 #include "tests/support/cli_fixture.hh"
 
 namespace wortfix {
@@ -21,11 +23,19 @@ void WriteHouses()
         .Write('H');
 }
 
+// The other 25 databases as the program creates missing ones: empty.
+void WriteEmptyDatabases(const std::filesystem::path& directory)
+{
+    for (const char letter : DatabaseLetters)
+        if (letter != 'H') WriteBytes(directory / *DatabaseFileName(letter), "");
+}
+
 struct QueryCommandsTest : CliFixture {
     void SetUp() override
     {
         CliFixture::SetUp();
         WriteHouses();
+        WriteEmptyDatabases(directory.path());
     }
 
     std::vector<std::string> Names(const std::filesystem::path& where) const
@@ -48,7 +58,7 @@ TEST_F(QueryCommandsTest, ExitStatusesAndMessagesLikeGrepForLookupAndSearch)
     const Case cases[] = {
         {"lookup Haus", 0, ""},
         {"lookup hx", 1, "Meinten Sie: Heu"},
-        {"lookup Qu", 1, "Meinten Sie: Heu"},  // no such database: nothing found, nothing created
+        {"lookup Qu", 1, "Meinten Sie: Heu"},  // an empty database
         {"lookup ''", 2, "Fehler! Das 1. Zeichen im Suchbegriff ist unzulässig oder unbekannter Art !"},
         {"lookup ' haus'", 2, "Fehler! Das 1. Zeichen im Suchbegriff ist unzulässig oder unbekannter Art !"},
         {"lookup ßa", 2, "Fehler! Das 1. Zeichen im Suchbegriff ist unzulässig oder unbekannter Art !"},
@@ -78,7 +88,7 @@ TEST_F(QueryCommandsTest, ExitStatusesAndMessagesLikeGrepForLookupAndSearch)
             EXPECT_EQ(result.out, "");
         }
     }
-    EXPECT_EQ(Names(directory.path()), std::vector<std::string>{"WORTFIXH.DBS"});
+    EXPECT_EQ(Names(directory.path()).size(), 26u) << "nothing created";
     // After "--" a text may begin with a dash.
     EXPECT_EQ(RunTool("search --dir " + Quoted(directory.path()) + " -- -q", scratch.path()).status, 1);
 
@@ -181,6 +191,89 @@ TEST_F(QueryCommandsTest, WithoutTheSpellingDictionaryTheEndingsStillLeadToBaseF
     EXPECT_EQ(result.err, "wortfix-db: Das Rechtschreibwörterbuch " + (scratch / "fehlt").string() +
                               ".dic fehlt; Grundformen nur nach Endungen (Paket hunspell-de-de installieren)\n"
                               "Übungen → Übung (Grundform)\nHeus → Heu (Grundform)\n");
+}
+
+// Whatever a refused argument holds, the message quoting it reaches the
+// terminal without a control character, an invalid byte or a bidi control.
+TEST_F(QueryCommandsTest, AMessageQuotingARefusedArgumentCannotDriveTheTerminal)
+{
+    const char* const hostile[] = {
+        "$'Ab\\xe2\\x82\\xac\\x1b[2J'", "$'Ab\\x1b[2J'", "$'Ab\\xff\\x1b]0;x\\a'", "$'Ab\\xc2\\x9b2J'",
+        "$'Ab\\xe2\\x80\\xae\\xe2\\x82\\xac'",
+    };
+    for (const char* argument : hostile) {
+        for (const std::string& command : {std::string("add ") + argument + " eins", std::string("add Abend ") + argument,
+                                          std::string("lookup ") + argument, std::string("search ") + argument,
+                                          std::string("lookup --") + argument}) {
+            SCOPED_TRACE(command);
+            const ToolResult result = Tool(command);
+            EXPECT_NE(result.status, 0);
+            if (result.err.empty()) {
+                // A search text of printable CP437 characters is no mistake.
+                EXPECT_TRUE(command.starts_with("search")) << result.status;
+                continue;
+            }
+            EXPECT_EQ(result.err.find_first_of("\x1b\a\xff"), std::string::npos) << result.err;
+            EXPECT_EQ(result.err.find("\xc2\x9b"), std::string::npos) << result.err;
+            EXPECT_EQ(result.err.find("\xe2\x80\xae"), std::string::npos) << result.err;
+            EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << "one line: " << result.err;
+        }
+    }
+    const ToolResult shown = Tool("add $'Ab\\xe2\\x82\\xac\\x1b[2J' eins");
+    EXPECT_NE(shown.err.find("„Ab€←[2J“"), std::string::npos) << shown.err;
+}
+
+// A missing database, or one cut in the middle of a record, is never the
+// answer "nothing found": lookup and search name the file (search after the
+// hits of the others), dump names it after the whole records, and all
+// three fail.
+TEST_F(QueryCommandsTest, AMissingOrDamagedDatabaseIsNamedAndTheAnswerFails)
+{
+    const std::string dump = "dump " + Quoted(directory.path());
+    const std::string house_lines = ReadBytes(directory / "WORTFIXH.DBS");
+    struct Case {
+        const char* damage;
+        std::function<void()> apply;
+        const char* message;
+    } cases[] = {
+        {"missing", [&] { std::filesystem::remove(directory / "WORTFIXH.DBS"); }, "WORTFIXH.DBS fehlt in "},
+        {"cut short", [&] { std::filesystem::resize_file(directory / "WORTFIXH.DBS", 10450); },
+         "ist beschädigt"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.damage);
+        WriteBytes(directory / "WORTFIXH.DBS", house_lines);
+        c.apply();
+        const ToolResult lookup = Tool("lookup Haus");
+        EXPECT_EQ(lookup.status, 2);
+        EXPECT_NE(lookup.err.find(c.message), std::string::npos) << lookup.err;
+        const ToolResult searched = Tool("search heu");
+        EXPECT_EQ(searched.status, 2);
+        EXPECT_NE(searched.err.find(c.message), std::string::npos) << searched.err;
+        const ToolResult dumped = RunTool(dump + " H", scratch.path());
+        EXPECT_EQ(dumped.status, 1);
+        EXPECT_NE(dumped.err.find(c.message), std::string::npos) << dumped.err;
+        for (const ToolResult* result : {&lookup, &searched, &dumped})
+            EXPECT_EQ(std::count(result->err.begin(), result->err.end(), '\n'), 1) << result->err;
+    }
+    // Cut within record 105: the whole records still answer, and the
+    // damage is named with its length and the way to the details.
+    const ToolResult lookup = Tool("lookup Haus");
+    EXPECT_EQ(lookup.out, "H\t102\tmaster\tHaus\tHaus 1\tHaus 2\tHaus 3\n"
+                          "H\t103\tmaster\thausbacken\thausbacken 1\thausbacken 2\thausbacken 3\n");
+    EXPECT_NE(lookup.err.find("10450 Byte sind kein Vielfaches von 100"), std::string::npos) << lookup.err;
+    EXPECT_NE(lookup.err.find("wortfix-db check"), std::string::npos) << lookup.err;
+    const std::string dumped = RunTool(dump + " H", scratch.path()).out;
+    EXPECT_EQ(std::count(dumped.begin(), dumped.end(), '\n'), 4) << dumped;
+
+    // An empty database is no damage for lookup and search, but a dump of it
+    // says so.
+    WriteBytes(directory / "WORTFIXH.DBS", "");
+    EXPECT_EQ(Tool("lookup Haus").status, 1);
+    const ToolResult empty = RunTool(dump + " H", scratch.path());
+    EXPECT_EQ(empty.status, 1);
+    EXPECT_NE(empty.err.find("WORTFIXH.DBS in " + directory.path().string() + " ist leer"), std::string::npos)
+        << empty.err;
 }
 
 TEST_F(QueryCommandsTest, JsonLinesReadBackToTheFieldsOfTheTextLines)
@@ -297,7 +390,8 @@ struct AddParityTest : QueryCommandsTest {
 
 TEST_F(AddParityTest, AddWritesTheBytesOfTheProgramsAddingAndLookupFindsTheEntryAsPrivate)
 {
-    std::filesystem::copy_file(directory / "WORTFIXH.DBS", tool_data / "WORTFIXH.DBS");
+    for (const std::string& name : Names(directory.path()))
+        std::filesystem::copy_file(directory / name, tool_data / name);
     struct Case {
         const char* term;
         const char* line1;
@@ -308,7 +402,7 @@ TEST_F(AddParityTest, AddWritesTheBytesOfTheProgramsAddingAndLookupFindsTheEntry
     const Case cases[] = {
         {"hausbau", "Errichtung", "eines Hauses", "H\t107\n", "hausbau"},
         {"Hausratversicherung", "19 Zeichen lang", "", "H\t108\n", "hausratversicherung"},
-        {"Äsop", "Fabeldichter", "", "A\t101\n", "äs"},  // a missing file: its reserved part first
+        {"Äsop", "Fabeldichter", "", "A\t101\n", "äs"},  // an empty file: its reserved part first
         {"Öse", "Ring aus Metall;  zwei", "Leerzeichen", "O\t101\n", "Öse"},
     };
     for (const Case& c : cases) {
