@@ -36,13 +36,13 @@ namespace {
 
 constexpr const char* Usage =
     "Aufruf: wortfix [f|m]\n"
-    "        wortfix --help | --version\n"
+    "        wortfix -h | --help | -V | --version\n"
     "Deutsches Begriffslexikon mit kurzen Erläuterungen für den 80×25-Textbildschirm.\n"
     "\n"
-    "  f          Farbdarstellung (Voreinstellung)\n"
-    "  m          Monochromdarstellung\n"
-    "  --help     diese Hilfe\n"
-    "  --version  Versionsangabe\n"
+    "  f              Farbdarstellung (Voreinstellung)\n"
+    "  m              Monochromdarstellung\n"
+    "  -h, --help     diese Hilfe\n"
+    "  -V, --version  Versionsangabe\n"
     "\n"
     "Einstellungen (Umgebungsvariablen, Voreinstellung in Klammern):\n"
     "  WORTFIX_DATA=VERZEICHNIS        Datenverzeichnis (das aktuelle Verzeichnis,\n"
@@ -64,7 +64,7 @@ constexpr const char* Usage =
     "Schreibweise. Ein ungültiger Wert wird gemeldet; dann gilt die Voreinstellung.\n"
     "\n"
     "Rückgabewert: 0 nach \"E N D E\", 1 nach einem Datei- oder Gerätefehler,\n"
-    "130 nach Strg+C.\n";
+    "2 nach einem falschen Aufruf, 130 nach Strg+C.\n";
 
 Feature RunFeature(Feature feature, Program& program)
 {
@@ -122,16 +122,27 @@ int Run(const std::string& arguments)
 
 int main(int argc, char** argv)
 {
+    // Options first; the words that remain choose the colour mode by their
+    // first non-blank character. After "--" every argument is a word.
     std::string arguments;
+    bool options_end = false;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
-        if (argument == "--help" || argument == "-h") {
+        if (!options_end && (argument == "--help" || argument == "-h")) {
             std::cout << wortfix::Usage;
             return 0;
         }
-        if (argument == "--version") {
+        if (!options_end && (argument == "--version" || argument == "-V")) {
             std::cout << "WORTFIX " << wortfix::ProgramVersion << "\n";
             return 0;
+        }
+        if (!options_end && argument == "--") {
+            options_end = true;
+            continue;
+        }
+        if (!options_end && argument.starts_with("-")) {
+            std::cerr << "wortfix: unbekannte Option " << argument << " (Hilfe: wortfix --help)\n";
+            return 2;
         }
         if (!arguments.empty()) arguments += ' ';
         arguments += argument;

@@ -265,10 +265,29 @@ TEST_P(InformationOption, PrintsAndExitsWithoutTakingTheScreen)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Options, InformationOption, testing::Values("--help", "--version"),
+INSTANTIATE_TEST_SUITE_P(Options, InformationOption, testing::Values("--help", "-h", "--version", "-V"),
                          [](const testing::TestParamInfo<const char*>& test) {
-                             return std::string(test.param).substr(2);
+                             const std::string option = test.param;
+                             return option.starts_with("--") ? option.substr(2) : "short_" + option.substr(1);
                          });
+
+// A mistyped option ends the program before it takes the screen, as command-
+// line tools do: one line naming it and the help, status 2.
+TEST(UnknownOption, IsNamedWithTheWayToTheHelpAndExitsWithTwo)
+{
+    const std::vector<std::vector<std::string>> calls = {{"--versoin"}, {"-x"}, {"--xyz"}, {"m", "-q"}};
+    for (const auto& arguments : calls) {
+        const std::string& wrong = arguments.back();
+        WortfixSession session({arguments, 25, 80, false, std::nullopt});
+        const auto status = session.WaitExit();
+        ASSERT_TRUE(status) << wrong << "\n" << session.Describe();
+        EXPECT_TRUE(status->exited && status->code == 2) << wrong << ": " << status->Describe();
+        EXPECT_EQ(session.RowText(1).substr(0, session.RowText(1).find_last_not_of(' ') + 1),
+                  "wortfix: unbekannte Option " + wrong + " (Hilfe: wortfix --help)")
+            << session.Describe();
+        EXPECT_EQ(session.RawOutput().find("\x1b[?1049h"), std::string::npos) << "the screen was taken";
+    }
+}
 
 }  // namespace
 }  // namespace wortfix::e2e

@@ -178,6 +178,15 @@ std::filesystem::path DataDirectory(const Options& options)
     return ChooseDataDirectory(DataDirectoryInputsFrom(settings)).directory;
 }
 
+// The same for reading: before the program's first start, while that
+// directory would still be filled from the installed master data, those.
+std::filesystem::path DirectoryToRead(const Options& options)
+{
+    if (options.directory) return *options.directory;
+    SettingsReader settings;
+    return DataDirectoryToRead(settings);
+}
+
 // A data directory must be a directory holding database files; the reason
 // why it is not, in words.
 std::optional<std::string> UnusableDataDirectory(const std::filesystem::path& directory)
@@ -302,7 +311,7 @@ std::string_view MatchNote(const ForgivingMatch& match)
 class LookupRun {
 public:
     LookupRun(const Options& options, bool exact)
-        : options_(options), exact_(exact), directory_(DataDirectory(options)), files_(directory_)
+        : options_(options), exact_(exact), directory_(DirectoryToRead(options)), files_(directory_)
     {
     }
 
@@ -460,7 +469,7 @@ int SearchCommand(const std::vector<std::string>& arguments)
     }
 
     return ReportingFailures([&] {
-        const std::filesystem::path directory = DataDirectory(options);
+        const std::filesystem::path directory = DirectoryToRead(options);
         if (const auto unusable = UnusableDataDirectory(directory)) {
             Complain(*unusable);
             return Trouble;
@@ -554,7 +563,7 @@ int ExportCommand(const std::vector<std::string>& arguments)
     if (options.operands.size() != 1) return WrongUsage("export", "export erwartet ein ZIELVERZEICHNIS");
     const std::filesystem::path target = options.operands[0];
 
-    const std::filesystem::path directory = DataDirectory(options);
+    const std::filesystem::path directory = DirectoryToRead(options);
     if (const auto unusable = UnusableDataDirectory(directory)) {
         Complain(*unusable + "; nichts geschrieben");
         return Refused;
