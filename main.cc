@@ -1,6 +1,8 @@
 // The program entry: owns the program-wide state, runs the feature loop and
 // turns a failing file or device into a one-line report after the terminal
 // has been given back.
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -8,6 +10,7 @@
 #include <filesystem>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "base/file_error.hh"
 #include "base/settings.hh"
@@ -83,6 +86,19 @@ Feature RunFeature(Feature feature, Program& program)
     return Feature::MainMenu;
 }
 
+// Warnings about settings go to standard error before the screen starts.
+// The screen would hide them at once, so on a terminal the program waits for
+// Enter first: read while it matters, and still there after the program ends.
+void ReportSettingWarnings(const std::vector<std::string>& warnings)
+{
+    if (warnings.empty()) return;
+    for (const std::string& warning : warnings) std::cerr << "WORTFIX: Warnung: " << warning << "\n";
+    if (::isatty(STDIN_FILENO) != 1 || ::isatty(STDERR_FILENO) != 1) return;
+    std::cerr << "WORTFIX: Weiter mit der Eingabetaste, Abbruch mit Strg+C." << std::flush;
+    std::string line;
+    std::getline(std::cin, line);
+}
+
 int Run(const std::string& arguments)
 {
     SettingsReader settings;
@@ -92,7 +108,7 @@ int Run(const std::string& arguments)
     const TerminalSettings terminal_settings = TerminalSettingsFromEnvironment(settings);
     const std::chrono::milliseconds demo_pause = DemoPauseSetting(settings);
     const std::filesystem::path export_directory = ExportDirectorySetting(settings);
-    for (const std::string& warning : settings.Warnings()) std::cerr << "WORTFIX: Warnung: " << warning << "\n";
+    ReportSettingWarnings(settings.Warnings());
     const std::filesystem::path data_directory = PrepareDataDirectory(settings);
     std::unique_ptr<Speaker> speaker = MakeSpeaker(speaker_settings);
 

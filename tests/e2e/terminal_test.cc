@@ -2,6 +2,7 @@
 // command-line options that print and leave the terminal alone.
 #include <signal.h>
 
+#include <chrono>
 #include <map>
 #include <string>
 
@@ -147,14 +148,21 @@ INSTANTIATE_TEST_SUITE_P(
                     ColourCase{"SettingVgaWithoutColorterm", {{"WORTFIX_COLOURS", "VGA"}}, true}),
     [](const testing::TestParamInfo<ColourCase>& test) { return test.param.name; });
 
-TEST(Settings, AnInvalidValueIsNamedOnStandardErrorAndTheDefaultHolds)
+// The warning stands on the terminal until Enter, so that the screen does
+// not hide it before it is read; then the program starts as usual.
+TEST(Settings, AnInvalidValueIsNamedAndReadBeforeTheScreenStartsAndTheDefaultHolds)
 {
-    WortfixSession session({{}, 25, 80, false, std::nullopt, {{"WORTFIX_ESCDELAY", "abc"}}});
+    WortfixSession session({{}, 25, 80, false, std::nullopt, {{"WORTFIX_ESCDELAY", "abc"}, {"WORTFIX_SOUND", "maybe"}}});
+    ASSERT_TRUE(session.WaitFor([](const PtySession& s) { return s.Contains("Weiter mit der Eingabetaste"); },
+                                "the request for Enter"));
+    EXPECT_TRUE(session.Contains("WORTFIX: Warnung: WORTFIX_ESCDELAY=abc ist ungültig")) << session.Describe();
+    EXPECT_TRUE(session.Contains("WORTFIX: Warnung: WORTFIX_SOUND=maybe ist ungültig")) << session.Describe();
+    EXPECT_TRUE(session.WaitForSilence(std::chrono::milliseconds(200))) << "the program goes on writing";
+    EXPECT_FALSE(session.Modes().alternate_screen) << "the screen started without Enter";
+    ASSERT_TRUE(session.SendKeys("\r"));
     ASSERT_TRUE(session.WaitFor(NoticeShown, "the start-up notice"));
     const std::string& output = session.RawOutput();
-    const auto warning = output.find("WORTFIX: Warnung: WORTFIX_ESCDELAY=abc ist ungültig");
-    EXPECT_NE(warning, std::string::npos) << output.substr(0, 300);
-    EXPECT_LT(warning, output.find("\x1b[?1049h")) << "the warning comes before the screen";
+    EXPECT_LT(output.find("WORTFIX_ESCDELAY=abc"), output.find("\x1b[?1049h")) << "the warning comes before the screen";
 }
 
 TEST(SmallTerminal, AsksForALargerOneAndCarriesOnAfterTheResize)
