@@ -1,6 +1,8 @@
 // The program entry: owns the program-wide state, runs the feature loop and
 // turns a failing file or device into a one-line report after the terminal
 // has been given back.
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -8,6 +10,7 @@
 #include <filesystem>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "base/file_error.hh"
 #include "base/settings.hh"
@@ -37,13 +40,13 @@ namespace {
 
 constexpr const char* Usage =
     "Aufruf: wortfix [f|m]\n"
-    "        wortfix --help | --version\n"
+    "        wortfix -h | --help | -V | --version\n"
     "Deutsches Begriffslexikon mit kurzen Erläuterungen für den 80×25-Textbildschirm.\n"
     "\n"
-    "  f          Farbdarstellung (Voreinstellung)\n"
-    "  m          Monochromdarstellung\n"
-    "  --help     diese Hilfe\n"
-    "  --version  Versionsangabe\n"
+    "  f              Farbdarstellung (Voreinstellung)\n"
+    "  m              Monochromdarstellung\n"
+    "  -h, --help     diese Hilfe\n"
+    "  -V, --version  Versionsangabe\n"
     "\n"
     "Einstellungen (Umgebungsvariablen, Voreinstellung in Klammern):\n"
     "  WORTFIX_DATA=VERZEICHNIS        Datenverzeichnis (das aktuelle Verzeichnis,\n"
@@ -65,7 +68,7 @@ constexpr const char* Usage =
     "Schreibweise. Ein ungültiger Wert wird gemeldet; dann gilt die Voreinstellung.\n"
     "\n"
     "Rückgabewert: 0 nach \"E N D E\", 1 nach einem Datei- oder Gerätefehler,\n"
-    "130 nach Strg+C.\n";
+    "2 nach einem falschen Aufruf, 130 nach Strg+C.\n";
 
 Feature RunFeature(Feature feature, Program& program)
 {
@@ -84,6 +87,19 @@ Feature RunFeature(Feature feature, Program& program)
     return Feature::MainMenu;
 }
 
+// Warnings about settings go to standard error before the screen starts.
+// The screen would hide them at once, so on a terminal the program waits for
+// Enter first: read while it matters, and still there after the program ends.
+void ReportSettingWarnings(const std::vector<std::string>& warnings)
+{
+    if (warnings.empty()) return;
+    for (const std::string& warning : warnings) std::cerr << "WORTFIX: Warnung: " << VisibleText(warning) << "\n";
+    if (::isatty(STDIN_FILENO) != 1 || ::isatty(STDERR_FILENO) != 1) return;
+    std::cerr << "WORTFIX: Weiter mit der Eingabetaste, Abbruch mit Strg+C." << std::flush;
+    std::string line;
+    std::getline(std::cin, line);
+}
+
 int Run(const std::string& arguments)
 {
     SettingsReader settings;
@@ -93,7 +109,7 @@ int Run(const std::string& arguments)
     const TerminalSettings terminal_settings = TerminalSettingsFromEnvironment(settings);
     const std::chrono::milliseconds demo_pause = DemoPauseSetting(settings);
     const std::filesystem::path export_directory = ExportDirectorySetting(settings);
-    for (const std::string& warning : settings.Warnings()) std::cerr << "WORTFIX: Warnung: " << VisibleText(warning) << "\n";
+    ReportSettingWarnings(settings.Warnings());
     const std::filesystem::path data_directory = PrepareDataDirectory(settings);
     std::unique_ptr<Speaker> speaker = MakeSpeaker(speaker_settings);
 
@@ -123,16 +139,27 @@ int Run(const std::string& arguments)
 
 int main(int argc, char** argv)
 {
+    // Options first; the words that remain choose the colour mode by their
+    // first non-blank character. After "--" every argument is a word.
     std::string arguments;
+    bool options_end = false;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
-        if (argument == "--help" || argument == "-h") {
+        if (!options_end && (argument == "--help" || argument == "-h")) {
             std::cout << wortfix::Usage;
             return 0;
         }
-        if (argument == "--version") {
+        if (!options_end && (argument == "--version" || argument == "-V")) {
             std::cout << "WORTFIX " << wortfix::ProgramVersion << "\n";
             return 0;
+        }
+        if (!options_end && argument == "--") {
+            options_end = true;
+            continue;
+        }
+        if (!options_end && argument.starts_with("-")) {
+            std::cerr << "wortfix: unbekannte Option " << argument << " (Hilfe: wortfix --help)\n";
+            return 2;
         }
         if (!arguments.empty()) arguments += ' ';
         arguments += argument;

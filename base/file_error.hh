@@ -2,6 +2,7 @@
 // restores the terminal and prints Report() as a one-line error report.
 #pragma once
 
+#include <cerrno>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -9,6 +10,13 @@
 #include <string_view>
 
 namespace wortfix {
+
+// The file system refuses writing: a read-only file system or directory, or
+// no permission. Nothing was written; the user can put it right.
+inline bool IsWriteRefusal(int error_number)
+{
+    return error_number == EACCES || error_number == EROFS || error_number == EPERM;
+}
 
 class FileError : public std::runtime_error {
 public:

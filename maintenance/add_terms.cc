@@ -1,10 +1,12 @@
 #include "maintenance/add_terms.hh"
 
 #include <array>
+#include <optional>
 #include <string>
 
 #include "screen/mode_colours.hh"
 #include "base/codepage.hh"
+#include "base/file_error.hh"
 #include "records/entry_record.hh"
 #include "records/letter_rules.hh"
 #include "records/private_library.hh"
@@ -68,6 +70,7 @@ constexpr std::array<FormField, 4> EntryFields{{{14, 15, 33}, {14, 38, 64}, {15,
 
 constexpr const char* FormMessage = " Daten eingeben!  ESC-Taste =MENÜ-Auswahl";
 constexpr const char* RefusalMessage = " Erstes Zeichen muss ein Buchstabe sein!";
+constexpr const char* WriteRefusalMessage = "Schreibschutz! Eintrag nicht gespeichert.";
 
 const std::array<std::string, 3> EntryMenu = {
     Cp437("    Zurück  zur Eingabe    "),
@@ -114,7 +117,10 @@ public:
                 fresh_form = false;  // back to the typed text, to put it right
                 continue;
             }
-            Store(entry);
+            if (!Store(entry)) {
+                fresh_form = false;  // nothing typed is lost
+                continue;
+            }
             if (static_cast<StoredChoice>(ChooseFromMenu(program_, StoredMenu)) == StoredChoice::End) return Feature::MainMenu;
         }
     }
@@ -170,17 +176,29 @@ private:
         screen_.PrintField("\\                 \\", UpperCase(entry.term));
     }
 
-    void Refuse()
+    void Refuse(const char* message = RefusalMessage)
     {
-        ShowMessage(program_, RefusalMessage);
+        ShowMessage(program_, message);
         program_.console.Tone(600, 1);
         program_.console.Tone(800, 1);
     }
 
-    void Store(const EntryRecord& entry)
+    // False when the file system refuses the write (a read-only data
+    // directory, no permission): the user can put that right outside and
+    // store again, so the typed entry stays in the form instead of the
+    // program ending. Any other failure ends it as every failing file does.
+    bool Store(const EntryRecord& entry)
     {
-        const auto added = AddPrivateEntry(program_.files, entry);
-        if (!added) return;  // IsDatabaseLetter(letter) was checked
+        std::optional<AddedEntry> added;
+        try {
+            added = AddPrivateEntry(program_.files, entry);
+        } catch (const FileError& error) {
+            if (!IsWriteRefusal(error.ErrorNumber())) throw;
+            program_.files.CloseAllFiles();
+            Refuse(WriteRefusalMessage);
+            return false;
+        }
+        if (!added) return true;  // IsDatabaseLetter(letter) was checked
         const RecordNumber stored = added->record;
 
         // The number the entry received, blinking in the SATZ cell (five
@@ -188,6 +206,7 @@ private:
         SetModeColour(screen_, AddTermsColours.new_record, colour_);
         screen_.Locate(StatusRow, stored > 9999 ? RecordColumn - 1 : RecordColumn);
         screen_.PrintField(stored > 9999 ? "#####" : "####", stored);
+        return true;
     }
 
     Program& program_;

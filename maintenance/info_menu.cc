@@ -1,5 +1,6 @@
 #include "maintenance/info_menu.hh"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -44,6 +45,7 @@ Feature ShowNotes(Program& program)
     ShowMessage(program, "Mit Pfeiltasten/Maus = Blättern, ESC=ENDE");
     program.windows.OpenWindow(NotesWindow, program.shell.ColourModeOn());
 
+    constexpr int LastTop = NotesLast - NotesRows + 1;
     int top = NotesFirst;
     for (;;) {
         screen.SetColour(colours.winFg, colours.winBg);
@@ -57,7 +59,18 @@ Feature ShowNotes(Program& program)
             if (top == NotesFirst) program.console.Tone(600, 2);
             else --top;
         } else if (key == Keys::Down) {
-            if (top != NotesLast - NotesRows + 1) ++top;
+            if (top != LastTop) ++top;
+        } else if (key == Keys::PageUp) {
+            // A page at a time, and to either end, as a reader expects; at
+            // the first page PgUp answers like Up.
+            if (top == NotesFirst) program.console.Tone(600, 2);
+            else top = std::max(top - NotesRows, NotesFirst);
+        } else if (key == Keys::PageDown) {
+            top = std::min(top + NotesRows, LastTop);
+        } else if (key == Keys::Home) {
+            top = NotesFirst;
+        } else if (key == Keys::End) {
+            top = LastTop;
         } else if (key == Keys::Esc) {
             return Feature::MainMenu;
         }

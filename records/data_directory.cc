@@ -56,11 +56,31 @@ FileError Unusable(int error_number, const std::string& directory, const std::st
                                     ". Bitte mit WORTFIX_DATA=VERZEICHNIS ein beschreibbares Verzeichnis angeben.");
 }
 
+std::filesystem::path InstalledData()
+{
+    std::error_code error;
+    const auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
+    return InstalledDataDirectory(error ? std::filesystem::path() : executable, WORTFIX_INSTALLED_DATA_DIR);
+}
+
+bool IsMissingOrEmpty(const std::filesystem::path& directory)
+{
+    std::error_code error;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(directory, error))) return true;
+    return std::filesystem::is_directory(directory, error) && std::filesystem::is_empty(directory, error) && !error;
+}
+
+// Whether the chosen directory gets the installed files now.
+bool IsToBeFilled(const DataDirectoryChoice& choice)
+{
+    return choice.per_user || (choice.named && IsMissingOrEmpty(choice.directory));
+}
+
 }  // namespace
 
 DataDirectoryChoice ChooseDataDirectory(const DataDirectoryInputs& inputs)
 {
-    if (!inputs.wortfix_data.empty()) return {inputs.wortfix_data, false};
+    if (!inputs.wortfix_data.empty()) return {inputs.wortfix_data, false, true};
     if (inputs.current_holds_databases) return {inputs.current, false};
     const std::filesystem::path xdg = inputs.xdg_data_home;
     if (!xdg.empty() && xdg.is_absolute()) return {xdg / "wortfix", true};
@@ -80,12 +100,11 @@ bool HoldsDatabaseFiles(const std::filesystem::path& directory)
 std::filesystem::path InstalledDataDirectory(const std::filesystem::path& executable,
                                              const std::filesystem::path& fallback)
 {
-    if (!executable.empty()) {
-        const auto beside = executable.parent_path().parent_path() / InstalledDataSubdirectory;
-        std::error_code error;
-        if (std::filesystem::is_directory(beside, error)) return beside;
-    }
-    return fallback;
+    if (executable.empty()) return fallback;
+    const auto beside = executable.parent_path().parent_path() / InstalledDataSubdirectory;
+    std::error_code error;
+    if (std::filesystem::is_directory(beside, error)) return beside;
+    return {};
 }
 
 void FillDataDirectory(const std::filesystem::path& to, const std::filesystem::path& from)
@@ -124,23 +143,40 @@ std::filesystem::path PrepareDataDirectory(SettingsReader& settings)
     const DataDirectoryChoice choice = ChooseDataDirectory(inputs);
     std::error_code error;
     const std::string name = choice.directory.string();
-    if (choice.per_user) {
+    if (IsToBeFilled(choice)) {
         std::filesystem::create_directories(choice.directory, error);
         if (error) throw Unusable(error.value(), name, "lässt sich nicht anlegen");
-        const auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
         try {
-            FillDataDirectory(choice.directory,
-                              InstalledDataDirectory(error ? std::filesystem::path() : executable,
-                                                     WORTFIX_INSTALLED_DATA_DIR));
+            FillDataDirectory(choice.directory, InstalledData());
         } catch (const FileError& failure) {
             throw Unusable(failure.ErrorNumber(), name, "lässt sich nicht mit den installierten Daten füllen");
         }
+    } else if (choice.named && std::filesystem::is_directory(choice.directory, error) &&
+               !HoldsDatabaseFiles(choice.directory)) {
+        // Most likely a mistyped WORTFIX_DATA: an empty dictionary in a
+        // directory of other files would only hide that.
+        throw FileError::Described(ENOENT, name, Place,
+                                   "Das Datenverzeichnis " + name +
+                                       " (WORTFIX_DATA) enthält andere Dateien, aber keine Datenbank "
+                                       "WORTFIXA.DBS … WORTFIXZ.DBS. Bitte mit WORTFIX_DATA ein leeres "
+                                       "Verzeichnis oder eines mit den Datenbanken angeben.");
     }
     const int fd = ::open(choice.directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) throw Unusable(errno, name, "lässt sich nicht öffnen");
     ::close(fd);
     // Relative to the start directory once, so that no later open depends on
     // the working directory.
+    return inputs.current / choice.directory;
+}
+
+std::filesystem::path DataDirectoryToRead(SettingsReader& settings)
+{
+    const DataDirectoryInputs inputs = DataDirectoryInputsFrom(settings);
+    const DataDirectoryChoice choice = ChooseDataDirectory(inputs);
+    if (IsToBeFilled(choice) && !HoldsDatabaseFiles(choice.directory)) {
+        const std::filesystem::path installed = InstalledData();
+        if (!installed.empty() && HoldsDatabaseFiles(installed)) return installed;
+    }
     return inputs.current / choice.directory;
 }
 

@@ -24,6 +24,9 @@ struct DataDirectoryChoice {
     // The per-user directory: created when missing and given the installed
     // files it lacks.
     bool per_user = false;
+    // Named by WORTFIX_DATA: created and filled when missing or empty; one
+    // that holds other files but no databases is refused.
+    bool named = false;
 
     bool operator==(const DataDirectoryChoice&) const = default;
 };
@@ -46,7 +49,9 @@ bool HoldsDatabaseFiles(const std::filesystem::path& directory);
 inline constexpr const char* InstalledDataSubdirectory = "share/wortfix/master";
 
 // <prefix>/share/wortfix/master beside the bin directory of executable, when
-// it exists; otherwise fallback (the directory of the configured prefix).
+// it exists; fallback (the directory of the configured prefix) only when the
+// executable is unknown, so that a binary outside an install (in the build
+// tree, say) never takes the data of some other install.
 std::filesystem::path InstalledDataDirectory(const std::filesystem::path& executable,
                                              const std::filesystem::path& fallback);
 
@@ -57,9 +62,15 @@ std::filesystem::path InstalledDataDirectory(const std::filesystem::path& execut
 void FillDataDirectory(const std::filesystem::path& to, const std::filesystem::path& from);
 
 // Chooses the data directory from the settings, creates and fills it where
-// it is the per-user one, and checks that it can be opened. Returns it as an
-// absolute path. Throws FileError when that fails, with a report that names
-// the directory and suggests WORTFIX_DATA.
+// it is the per-user one or a missing or empty WORTFIX_DATA, and checks that
+// it can be opened. Returns it as an absolute path. Throws FileError when
+// that fails, with a report that names the directory and the way out.
 std::filesystem::path PrepareDataDirectory(SettingsReader& settings);
+
+// The directory to read the dictionary from, preparing nothing: the chosen
+// one, or the installed master data while the chosen one would be filled
+// from them at the program's first start and holds no databases yet.
+// Returns an absolute path.
+std::filesystem::path DataDirectoryToRead(SettingsReader& settings);
 
 }  // namespace wortfix

@@ -52,8 +52,6 @@ private:
     int fd_;
 };
 
-bool IsWriteRefusal(int error) { return error == EACCES || error == EROFS || error == EPERM; }
-
 // The error number by which a name that is no regular file is refused.
 int RefusalOf(mode_t mode)
 {

@@ -36,5 +36,9 @@ build_jobs() { nproc 2>/dev/null || echo 2; }
 
 # libhunspell-dev and hunspell-de-de: the German base forms of wortfix-db lookup.
 BUILD_PACKAGES=(g++ make cmake pkg-config libncurses-dev libasound2-dev libhunspell-dev hunspell-de-de)
-# clang and its runtime libraries build the fuzz targets (libFuzzer, sanitizers).
-TEST_PACKAGES=(libgtest-dev libgmock-dev libvterm-dev clang libclang-rt-dev)
+# The Debian package (scripts/package.sh): dpkg-shlibdeps computes its
+# dependencies, lintian checks it.
+PACKAGE_PACKAGES=(dpkg-dev lintian)
+# clang and its runtime libraries build the fuzz targets (libFuzzer,
+# sanitizers); the package test packs the test tree and runs lintian.
+TEST_PACKAGES=(libgtest-dev libgmock-dev libvterm-dev clang libclang-rt-dev "${PACKAGE_PACKAGES[@]}")

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "tests/e2e/wortfix_session.hh"
 
@@ -14,6 +15,8 @@ TEST(FatalError, UnreadableInformationFileEndsWithAReportAfterTheTerminalIsResto
     ScratchDirectory data;
     // A directory where the information file belongs: it opens, but cannot be read.
     std::filesystem::create_directory(data.Path() / "WORTFIX0.DBS");
+    // A database beside it marks the directory as a data directory.
+    std::ofstream(data.Path() / "WORTFIXA.DBS").flush();
     WortfixSession session({{}, 25, 80, false, data.Path()});
     ASSERT_TRUE(session.WaitFor(NoticeShown, "the start-up notice"));
     ASSERT_TRUE(session.SendKeys("x"));

@@ -2,6 +2,7 @@
 // command-line options that print and leave the terminal alone.
 #include <signal.h>
 
+#include <chrono>
 #include <map>
 #include <string>
 
@@ -147,14 +148,21 @@ INSTANTIATE_TEST_SUITE_P(
                     ColourCase{"SettingVgaWithoutColorterm", {{"WORTFIX_COLOURS", "VGA"}}, true}),
     [](const testing::TestParamInfo<ColourCase>& test) { return test.param.name; });
 
-TEST(Settings, AnInvalidValueIsNamedOnStandardErrorAndTheDefaultHolds)
+// The warning stands on the terminal until Enter, so that the screen does
+// not hide it before it is read; then the program starts as usual.
+TEST(Settings, AnInvalidValueIsNamedAndReadBeforeTheScreenStartsAndTheDefaultHolds)
 {
-    WortfixSession session({{}, 25, 80, false, std::nullopt, {{"WORTFIX_ESCDELAY", "abc"}}});
+    WortfixSession session({{}, 25, 80, false, std::nullopt, {{"WORTFIX_ESCDELAY", "abc"}, {"WORTFIX_SOUND", "maybe"}}});
+    ASSERT_TRUE(session.WaitFor([](const PtySession& s) { return s.Contains("Weiter mit der Eingabetaste"); },
+                                "the request for Enter"));
+    EXPECT_TRUE(session.Contains("WORTFIX: Warnung: WORTFIX_ESCDELAY=abc ist ungültig")) << session.Describe();
+    EXPECT_TRUE(session.Contains("WORTFIX: Warnung: WORTFIX_SOUND=maybe ist ungültig")) << session.Describe();
+    EXPECT_TRUE(session.WaitForSilence(std::chrono::milliseconds(200))) << "the program goes on writing";
+    EXPECT_FALSE(session.Modes().alternate_screen) << "the screen started without Enter";
+    ASSERT_TRUE(session.SendKeys("\r"));
     ASSERT_TRUE(session.WaitFor(NoticeShown, "the start-up notice"));
     const std::string& output = session.RawOutput();
-    const auto warning = output.find("WORTFIX: Warnung: WORTFIX_ESCDELAY=abc ist ungültig");
-    EXPECT_NE(warning, std::string::npos) << output.substr(0, 300);
-    EXPECT_LT(warning, output.find("\x1b[?1049h")) << "the warning comes before the screen";
+    EXPECT_LT(output.find("WORTFIX_ESCDELAY=abc"), output.find("\x1b[?1049h")) << "the warning comes before the screen";
 }
 
 TEST(SmallTerminal, AsksForALargerOneAndCarriesOnAfterTheResize)
@@ -265,10 +273,29 @@ TEST_P(InformationOption, PrintsAndExitsWithoutTakingTheScreen)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Options, InformationOption, testing::Values("--help", "--version"),
+INSTANTIATE_TEST_SUITE_P(Options, InformationOption, testing::Values("--help", "-h", "--version", "-V"),
                          [](const testing::TestParamInfo<const char*>& test) {
-                             return std::string(test.param).substr(2);
+                             const std::string option = test.param;
+                             return option.starts_with("--") ? option.substr(2) : "short_" + option.substr(1);
                          });
+
+// A mistyped option ends the program before it takes the screen, as command-
+// line tools do: one line naming it and the help, status 2.
+TEST(UnknownOption, IsNamedWithTheWayToTheHelpAndExitsWithTwo)
+{
+    const std::vector<std::vector<std::string>> calls = {{"--versoin"}, {"-x"}, {"--xyz"}, {"m", "-q"}};
+    for (const auto& arguments : calls) {
+        const std::string& wrong = arguments.back();
+        WortfixSession session({arguments, 25, 80, false, std::nullopt});
+        const auto status = session.WaitExit();
+        ASSERT_TRUE(status) << wrong << "\n" << session.Describe();
+        EXPECT_TRUE(status->exited && status->code == 2) << wrong << ": " << status->Describe();
+        EXPECT_EQ(session.RowText(1).substr(0, session.RowText(1).find_last_not_of(' ') + 1),
+                  "wortfix: unbekannte Option " + wrong + " (Hilfe: wortfix --help)")
+            << session.Describe();
+        EXPECT_EQ(session.RawOutput().find("\x1b[?1049h"), std::string::npos) << "the screen was taken";
+    }
+}
 
 }  // namespace
 }  // namespace wortfix::e2e

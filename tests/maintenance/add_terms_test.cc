@@ -1,9 +1,13 @@
 #include "maintenance/add_terms.hh"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <thread>
 
 #include "records/database_files.hh"
+#include "tests/support/child_process.hh"
 #include "tests/support/maintenance_fixture.hh"
 #include "tests/support/screen_dump.hh"
 
@@ -281,6 +285,37 @@ TEST_F(AddTermsTest, RefusesATermThatNamesNoDatabaseAndKeepsTheTypedText)
         EXPECT_EQ(speaker.tones[1], (RecordedTone{800, 1}));
         EXPECT_TRUE(Files().empty()) << "no file is created";
     }
+}
+
+// Root may write anywhere, so the child drops to an unprivileged user for
+// whom the data directory and its files are read-only. The entry cannot be
+// stored: the reason is on the message line, the typed text stays in the
+// form, and Esc and the abort leave as usual.
+TEST_F(AddTermsTest, ARefusedWriteKeepsTheTypedEntryAndSaysWhy)
+{
+    WriteBytes(Database('B'), DatabaseBytes({"Baum"}, {}));
+    const std::string before = DatabaseFile('B');
+    ASSERT_EQ(::chmod(Database('B').c_str(), 0444), 0);
+    ASSERT_EQ(::chmod(directory.path().c_str(), 0555), 0);
+    for (const std::string term : {"Birke", "Zeder"}) {  // a database there, and one the directory lacks
+        SCOPED_TRACE(term);
+        const ChildResult result = RunInChild([&] {
+            if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) return 3;
+            Script({[&](HeadlessTerminal& t) { TypeEntry(t, term, "Laubbaum", "mit Rinde"); }, ChooseStore,
+                    [](HeadlessTerminal& t) { t.PushKey(Keys::Esc); }, ChooseAbort});
+            if (AddTerms(program) != Feature::MainMenu) return 4;
+            const CellGrid& refused = Screens().at(2);
+            if (RowTextOf(refused, 1, 21, 41) != "Schreibschutz! Eintrag nicht gespeichert.") return 5;
+            if (RowTextOf(refused, 14, 15, 19) != (term + std::string(19, ' ')).substr(0, 19)) return 6;
+            if (RowTextOf(refused, 14, 38, 8) != "Laubbaum" || RowTextOf(refused, 15, 38, 9) != "mit Rinde") return 7;
+            if (RowTextOf(refused, 20, 38, 4) == "0002" || RowTextOf(refused, 20, 38, 4) == "0101") return 8;
+            return 0;
+        });
+        EXPECT_TRUE(result.exited && result.code == 0) << result.Describe();
+    }
+    ::chmod(directory.path().c_str(), 0755);
+    EXPECT_EQ(DatabaseFile('B'), before);
+    EXPECT_EQ(Files(), (std::vector<std::string>{"WORTFIXB.DBS"}));
 }
 
 // A database that is missing or shorter than its reserved part gets the

@@ -62,6 +62,30 @@ TEST_F(InfoMenuTest, PagesTheNotesBetweenTheirFirstAndLastLine)
     EXPECT_EQ(TonesOf(600, 2), 1) << "only Up on the first page sounds";
 }
 
+// PgDn, PgUp, Home and End page as a reader expects, never beyond the notes;
+// PgUp on the first page answers like Up.
+TEST_F(InfoMenuTest, PagingKeysMoveAPageAtATimeAndToEitherEnd)
+{
+    const struct {
+        KeyCode key;
+        int top;
+    } steps[] = {
+        {Keys::PageDown, 263}, {Keys::PageDown, 276}, {Keys::PageDown, 289}, {Keys::PageDown, 302},
+        {Keys::PageDown, 309}, {Keys::PageDown, 309}, {Keys::PageUp, 296},   {Keys::Home, 250},
+        {Keys::PageUp, 250},   {Keys::End, 309},      {Keys::Up, 308},       {Keys::PageUp, 295},
+        {Keys::PageUp, 282},   {Keys::PageUp, 269},   {Keys::PageUp, 256},   {Keys::PageUp, 250},
+    };
+    std::vector<Step> script = {Key(Keys::Enter)};
+    for (const auto& step : steps) script.push_back(Key(step.key));
+    script.push_back(Key(Keys::Esc));
+    Script(script);
+    EXPECT_EQ(InfoMenu(program), Feature::MainMenu);
+    ASSERT_EQ(Screens().size(), script.size());
+    for (std::size_t i = 0; i < std::size(steps); ++i)
+        EXPECT_EQ(Page(Screens()[i + 2]), PageFrom(steps[i].top)) << "after step " << i + 1;
+    EXPECT_EQ(TonesOf(600, 2), 1) << "only PgUp on the first page sounds";
+}
+
 TEST_F(InfoMenuTest, CannotBeLeftWithEscAndItsLastEntryLeadsToTheMainMenu)
 {
     Script({Key(Keys::Esc), [](HeadlessTerminal& t) {

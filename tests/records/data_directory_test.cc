@@ -15,7 +15,7 @@ TEST(DataDirectory, ChoosesByEnvironmentThenCurrentDirectoryThenPerUser)
         DataDirectoryInputs inputs;
         DataDirectoryChoice choice;
     } cases[] = {
-        {{"/daten", "/xdg", "/home/u", "/cwd", true}, {"/daten", false}},
+        {{"/daten", "/xdg", "/home/u", "/cwd", true}, {"/daten", false, true}},
         {{"", "/xdg", "/home/u", "/cwd", true}, {"/cwd", false}},
         {{"", "/xdg", "/home/u", "/cwd", false}, {"/xdg/wortfix", true}},
         {{"", "relativ", "/home/u", "/cwd", false}, {"/home/u/.local/share/wortfix", true}},
@@ -44,9 +44,10 @@ TEST(DataDirectory, InstalledDataLiesBesideTheBinDirectory)
 {
     TemporaryDirectory prefix;
     std::filesystem::create_directories(prefix / "bin");
-    EXPECT_EQ(InstalledDataDirectory(prefix / "bin" / "wortfix", "/fallback"), "/fallback");
+    EXPECT_EQ(InstalledDataDirectory(prefix / "bin" / "wortfix", "/fallback"), "")
+        << "a binary outside an install takes no other install's data";
     std::filesystem::create_directories(prefix / "share" / "wortfix");
-    EXPECT_EQ(InstalledDataDirectory(prefix / "bin" / "wortfix", "/fallback"), "/fallback")
+    EXPECT_EQ(InstalledDataDirectory(prefix / "bin" / "wortfix", "/fallback"), "")
         << "share/wortfix is the per-user directory under the prefix ~/.local";
     std::filesystem::create_directories(prefix / "share" / "wortfix" / "master");
     EXPECT_EQ(InstalledDataDirectory(prefix / "bin" / "wortfix", "/fallback"), prefix / "share" / "wortfix" / "master");
@@ -89,8 +90,38 @@ TEST(DataDirectory, PreparingGivesTheChosenDirectoryAndLeavesTheWorkingDirectory
         EXPECT_EQ(PrepareDataDirectory(settings), start / "daten") << setting;
         EXPECT_EQ(std::filesystem::current_path(), start.path()) << setting;
     }
-    SettingsReader missing = SettingsOf({{"WORTFIX_DATA", (start / "fehlt").string()}});
-    EXPECT_THROW(PrepareDataDirectory(missing), FileError);
+}
+
+// WORTFIX_DATA is filled as the per-user directory is while it is missing or
+// empty; a directory of other files is most likely a mistake and refused.
+TEST(DataDirectory, ANamedDirectoryIsCreatedWhenMissingAndRefusedWhenItHoldsOnlyOtherFiles)
+{
+    TemporaryDirectory start;
+    WorkingDirectoryGuard guard;
+    std::filesystem::current_path(start.path());
+    SettingsReader missing = SettingsOf({{"WORTFIX_DATA", (start / "neu" / "daten").string()}});
+    EXPECT_EQ(PrepareDataDirectory(missing), start / "neu" / "daten");
+    EXPECT_TRUE(std::filesystem::is_directory(start / "neu" / "daten"));
+    EXPECT_EQ(PrepareDataDirectory(missing), start / "neu" / "daten") << "still empty: accepted again";
+
+    const auto documents = start / "Dokumente";
+    std::filesystem::create_directory(documents);
+    WriteBytes(documents / "brief.txt", "Sehr geehrte");
+    SettingsReader other = SettingsOf({{"WORTFIX_DATA", documents.string()}});
+    try {
+        PrepareDataDirectory(other);
+        ADD_FAILURE() << "a directory without databases was taken";
+    } catch (const FileError& error) {
+        EXPECT_EQ(error.Report(), "WORTFIX: Das Datenverzeichnis " + documents.string() +
+                                      " (WORTFIX_DATA) enthält andere Dateien, aber keine Datenbank WORTFIXA.DBS … "
+                                      "WORTFIXZ.DBS. Bitte mit WORTFIX_DATA ein leeres Verzeichnis oder eines mit "
+                                      "den Datenbanken angeben.");
+    }
+    EXPECT_EQ(ReadBytes(documents / "brief.txt"), "Sehr geehrte");
+    EXPECT_FALSE(std::filesystem::exists(documents / "WORTFIX0.DBS")) << "nothing is added to it";
+
+    WriteBytes(documents / "WORTFIXQ.DBS", "");
+    EXPECT_EQ(PrepareDataDirectory(other), documents) << "one database makes it a data directory";
 }
 
 TEST(DataDirectory, AnInstallWithThePrefixDotLocalNeverTouchesTheUsersEntries)

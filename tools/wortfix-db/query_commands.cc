@@ -43,10 +43,12 @@ const char* const LookupCommandHelp =
     "nacheinander beantwortet, - liest einen je Zeile von der Standardeingabe.\n"
     "  --dir VERZEICHNIS  die Datenbanken dort (sonst das Datenverzeichnis des\n"
     "                     Programms: WORTFIX_DATA, das aktuelle Verzeichnis mit\n"
-    "                     Datenbanken, das Verzeichnis des Benutzers)\n"
-    "  --json             ein JSON-Objekt je Zeile mit denselben Feldern und \"query\",\n"
-    "                     \"match\" (direct, spelling, base form, suggestion);\n"
-    "                     Vorschläge mit \"suggestion\": true\n"
+    "                     Datenbanken, das Verzeichnis des Benutzers; vor dem\n"
+    "                     ersten Start die installierten Stammdaten; angelegt\n"
+    "                     wird nichts)\n"
+    "  --json             JSON Lines: ein JSON-Objekt je Zeile mit denselben Feldern\n"
+    "                     und \"query\", \"match\" (direct, spelling, base form,\n"
+    "                     suggestion); Vorschläge mit \"suggestion\": true\n"
     "  --exact            nur die Begriffssuche des Programms, ohne Schreibweisen,\n"
     "                     Grundformen und Vorschläge\n"
     "Rückgabewert: 0 gefunden, 1 nichts gefunden (auch mit Vorschlägen), 2 unzulässiger\n"
@@ -62,7 +64,7 @@ const char* const SearchCommandHelp =
     "lookup, dazu eine achte Spalte mit der Stelle des ersten Vorkommens in Begriff\n"
     "und den drei Zeilen (p1,p2,p3,p4; 0 = nicht darin).\n"
     "  --dir VERZEICHNIS  die Datenbanken dort (sonst wie bei lookup)\n"
-    "  --json             ein JSON-Objekt je Zeile, mit \"positions\"\n"
+    "  --json             JSON Lines: ein JSON-Objekt je Zeile, mit \"positions\"\n"
     "  --color[=WANN]     Vorkommen farbig: auto (auf einem Terminal; ohne WANN),\n"
     "                     always oder never (Vorgabe)\n"
     "Rückgabewert: 0 gefunden, 1 nichts gefunden, 2 falscher Aufruf oder\n"
@@ -183,6 +185,15 @@ std::filesystem::path DataDirectory(const Options& options)
     if (options.directory) return *options.directory;
     SettingsReader settings;
     return ChooseDataDirectory(DataDirectoryInputsFrom(settings)).directory;
+}
+
+// The same for reading: before the program's first start, while that
+// directory would still be filled from the installed master data, those.
+std::filesystem::path DirectoryToRead(const Options& options)
+{
+    if (options.directory) return *options.directory;
+    SettingsReader settings;
+    return DataDirectoryToRead(settings);
 }
 
 // A data directory must be a directory holding database files; the reason
@@ -309,7 +320,7 @@ std::string_view MatchNote(const ForgivingMatch& match)
 class LookupRun {
 public:
     LookupRun(const Options& options, bool exact)
-        : options_(options), exact_(exact), directory_(DataDirectory(options)), files_(directory_)
+        : options_(options), exact_(exact), directory_(DirectoryToRead(options)), files_(directory_)
     {
     }
 
@@ -474,7 +485,7 @@ int SearchCommand(const std::vector<std::string>& arguments)
     }
 
     return ReportingFailures([&] {
-        const std::filesystem::path directory = DataDirectory(options);
+        const std::filesystem::path directory = DirectoryToRead(options);
         if (const auto unusable = UnusableDataDirectory(directory)) {
             Complain(*unusable);
             return Trouble;
@@ -579,7 +590,7 @@ int ExportCommand(const std::vector<std::string>& arguments)
     if (options.operands.size() != 1) return WrongUsage("export", "export erwartet ein ZIELVERZEICHNIS");
     const std::filesystem::path target = options.operands[0];
 
-    const std::filesystem::path directory = DataDirectory(options);
+    const std::filesystem::path directory = DirectoryToRead(options);
     if (const auto unusable = UnusableDataDirectory(directory)) {
         Complain(*unusable + "; nichts geschrieben");
         return Refused;
