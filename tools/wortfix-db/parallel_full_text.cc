@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <sstream>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -80,24 +81,13 @@ long SearchAllDatabases(const std::filesystem::path& directory, const FullTextMa
             runs.push_back({&database, first, std::min(count, first + run_records - 1), {}, 0, nullptr, false});
     }
 
-    long hits = 0;
-    if (threads <= 1 || runs.size() <= 1) {
-        FullTextScanner scanner(matcher);
-        for (Run& run : runs) {
-            ScanRun(run, scanner, print);
-            out << run.output;
-            hits += run.hits;
-            if (run.failure) std::rethrow_exception(run.failure);
-        }
-        return hits;
-    }
-
     // The threads take the runs in order, but keep no more than a few
     // threads' worth ahead of the one written next, so that a key found in
-    // every record does not gather the whole output in memory.
+    // every record does not gather the whole output in memory. Where no
+    // thread can be started, this one scans alone.
     std::mutex mutex;
-    std::condition_variable finished;    // a run is done
-    std::condition_variable written;     // the next run to write moved on
+    std::condition_variable finished;  // a run is done
+    std::condition_variable written;   // the next run to write moved on
     std::size_t next_run = 0;
     std::size_t next_written = 0;
     bool stop = false;
@@ -120,10 +110,27 @@ long SearchAllDatabases(const std::filesystem::path& directory, const FullTextMa
             finished.notify_all();
         }
     };
-    const unsigned started = static_cast<unsigned>(std::min<std::size_t>(threads, runs.size()));
     std::vector<std::thread> workers;
-    workers.reserve(started);
-    for (unsigned t = 0; t < started; ++t) workers.emplace_back(work);
+    for (unsigned t = 0; threads > 1 && runs.size() > 1 && t < std::min<std::size_t>(threads, runs.size()); ++t) {
+        try {
+            workers.emplace_back(work);
+        } catch (const std::system_error&) {
+            break;
+        }
+    }
+
+    long hits = 0;
+    if (workers.empty()) {
+        FullTextScanner scanner(matcher);
+        for (Run& run : runs) {
+            ScanRun(run, scanner, print);
+            out << run.output;
+            hits += run.hits;
+            if (run.failure) std::rethrow_exception(run.failure);
+        }
+        return hits;
+    }
+
 
     std::exception_ptr failure;
     for (Run& run : runs) {
