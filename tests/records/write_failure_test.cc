@@ -42,7 +42,7 @@ ssize_t DiskFull(int, const void*, std::size_t, off_t)
 TEST(WriteFailure, AnExportIntoAFullDiskLeavesNoFileItCreated)
 {
     TemporaryDirectory directory;
-    ASSERT_TRUE(BuildDatabases(Entries(), directory.path()).problems.empty());
+    ASSERT_TRUE(BuildDatabases(Entries, directory.path()).problems.empty());
     DatabaseFiles files(directory.path());
     ASSERT_TRUE(files.OpenDatabase('H'));
     files.AppendPrivateEntry({"Hof", "privat", "", ""});
