@@ -4,9 +4,11 @@
 # suffixes), then times `wortfix-db build` against sort (German locale and
 # C) and `wortfix-db search` against ripgrep and grep, side by side, and
 # prints each figure with its ratio. A benchmark, not a test: CI never runs
-# it. Usage: bash bench/scale.sh [FACTOR ...] (default 1 10 100); RUNS=N
-# sets the runs per figure (default 5), KEY the search text (default haus).
-source "$(dirname "${BASH_SOURCE[0]}")/../scripts/common.sh"
+# it. Usage: bash tests/bench/scale.sh [FACTOR ...] (default 1 10 100);
+# RUNS=N sets the runs per figure (default 5), KEY the search text (default
+# haus). Last, the program's own full-text search on the largest set, on a
+# headless screen, for a key found nowhere.
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/common.sh"
 
 FACTORS=("$@")
 [ ${#FACTORS[@]} -eq 0 ] && FACTORS=(1 10 100)
@@ -28,7 +30,7 @@ say "Baue in build/release (Release)"
 cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$BUILD" -j "$(build_jobs)" --target wortfix-db >/dev/null
 DB="$BUILD/tools/wortfix-db/wortfix-db"
-WORK="$ROOT/build/bench"
+WORK="$ROOT/build/scale"
 mkdir -p "$WORK"
 
 # measure NAME COMMAND...: runs the command RUNS times after one warm-up,
@@ -56,7 +58,7 @@ for factor in "${FACTORS[@]}"; do
     source_file="$WORK/source-$factor.tsv"
     if [ ! -s "$source_file" ]; then
         say "Erzeuge die Quelle ${factor}×"
-        perl "$ROOT/bench/scaled_source.pl" "$factor" <"$ROOT/data/wortfix.tsv" >"$source_file"
+        perl "$ROOT/tests/bench/scaled_source.pl" "$factor" <"$ROOT/data/wortfix.tsv" >"$source_file"
     fi
     bytes=$(stat -c %s "$source_file")
     input_kb=$((bytes / 1024))
@@ -96,3 +98,11 @@ for factor in "${FACTORS[@]}"; do
     row "rg -F -i -c" "$rg_wall" "$rg_peak" ""
     row "grep -F -i -c (LC_ALL=C)" "$grep_wall" "$grep_peak" "$(ratio "$one_wall" "$grep_wall")× search -j 1 / grep"
 done
+
+# The program's full-text search screen on the largest set.
+largest="$WORK/data-${FACTORS[${#FACTORS[@]}-1]}"
+echo
+say "Die Volltextsuche des Programms auf $(basename "$largest") (Release mit Tests in build/bench)"
+cmake -S "$ROOT" -B "$ROOT/build/bench" -DCMAKE_BUILD_TYPE=Release -DWORTFIX_TESTS=ON >/dev/null
+cmake --build "$ROOT/build/bench" -j "$(build_jobs)" --target full_text_benchmark >/dev/null
+"$ROOT/build/bench/tests/dictionary/full_text_benchmark" "$largest" QXJZW 3
