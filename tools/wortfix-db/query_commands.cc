@@ -152,11 +152,11 @@ ParseResult Parse(const std::vector<std::string>& arguments, unsigned accepted)
                 return result;
             }
             options.directory = value;
-        } else if ((argument == "-j" || argument.starts_with("--threads=") ||
+        } else if ((argument == "-j" || argument == "--threads" || argument.starts_with("--threads=") ||
                     (argument.starts_with("-j") && argument.size() > 2)) &&
                    (accepted & Options::Threads) != 0) {
             std::string value;
-            if (argument == "-j") {
+            if (argument == "-j" || argument == "--threads") {
                 if (i + 1 == arguments.size()) {
                     result.mistake = "-j erwartet eine Zahl von Threads";
                     return result;

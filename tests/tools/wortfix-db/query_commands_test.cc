@@ -76,6 +76,7 @@ TEST_F(QueryCommandsTest, ExitStatusesAndMessagesLikeGrepForLookupAndSearch)
         {"search €uro", 2, "ohne Code in Codepage 437"},
         {"search haus -j 3", 0, ""},
         {"search haus --threads=1", 0, ""},
+        {"search haus --threads 2", 0, ""},
         {"search haus -j0", 2, "-j erwartet eine Zahl von Threads ab 1, nicht 0"},
         {"search haus -j", 2, "-j erwartet eine Zahl von Threads"},
         {"search haus --threads=viele", 2, "-j erwartet eine Zahl von Threads ab 1, nicht viele"},
