@@ -120,7 +120,7 @@ private:
             }
             screen_.WriteCells(StatusCells.row, StatusCells.code_number_column, std::string_view(number, sizeof number));
         } else {
-            WriteCodeNumber(program_, n, SearchScreenColours.full_text_status);
+            WriteCodeCell(program_, letter_, UpperCase(record[1]), n, SearchScreenColours.full_text_status);
         }
         if (!searching_written_) {
             WriteActionCell(program_, ActionText::Search, SearchScreenColours.full_text_status);

@@ -5,6 +5,7 @@
 
 #include "screen/mode_colours.hh"
 #include "base/codepage.hh"
+#include "records/search_session.hh"
 #include "shell/title_line.hh"
 
 namespace wortfix {
@@ -185,23 +186,49 @@ void WriteActionCell(Program& program, ActionText text, const ModeColours& statu
     program.TextScreen().PrintText(ActionCellText(text));
 }
 
+namespace {
+
+constexpr int CodeCellWidth = 7;
+constexpr int CodeDigits = 4;
+
+bool IsWideNumber(RecordNumber record) { return std::to_string(record).size() > CodeDigits; }
+
+}  // namespace
+
+std::string CodeCellText(char database_letter, char second_letter, RecordNumber record)
+{
+    const char letters[] = {database_letter, second_letter, '/'};
+    const std::string digits = std::to_string(record);
+    if (digits.size() <= CodeDigits) return std::string(letters, 3) + FormatField("####", record);
+    if (digits.size() > CodeCellWidth) return std::string(CodeCellWidth, '*');
+    return std::string(letters, CodeCellWidth - digits.size()) + digits;
+}
+
 void WriteCodeCell(Program& program, char database_letter, char second_letter, RecordNumber record,
                    const ModeColours& status)
 {
     SetStatusColour(program, status);
     Screen& screen = program.TextScreen();
     screen.Locate(StatusCells.row, StatusCells.code_column);
-    const char letters[] = {database_letter, second_letter, '/'};
-    screen.PrintText(std::string_view(letters, 3));
-    screen.Locate(StatusCells.row, StatusCells.code_number_column);
-    screen.PrintField("####", static_cast<long long>(record));
+    screen.PrintText(CodeCellText(database_letter, second_letter, record));
 }
 
 void WriteCodeNumber(Program& program, RecordNumber record, const ModeColours& status)
 {
+    Screen& screen = program.TextScreen();
+    // A wide number takes the letters' columns, and a narrow one after it
+    // gives them back: the cell is written whole, with the letters of the
+    // lookup whose code the cell shows.
+    const auto last_letter = screen.CharAt(StatusCells.row, StatusCells.code_number_column - 1);
+    const bool wide_shown = (last_letter >= '0' && last_letter <= '9') || last_letter == '*';
+    if (IsWideNumber(record) || wide_shown) {
+        const SearchState& state = program.search.state;
+        WriteCodeCell(program, state.DatabaseLetter, state.SecondLetter, record, status);
+        return;
+    }
     SetStatusColour(program, status);
-    program.TextScreen().Locate(StatusCells.row, StatusCells.code_number_column);
-    program.TextScreen().PrintField("####", static_cast<long long>(record));
+    screen.Locate(StatusCells.row, StatusCells.code_number_column);
+    screen.PrintField("####", static_cast<long long>(record));
 }
 
 }  // namespace wortfix

@@ -69,11 +69,18 @@ const std::string& LineFieldFormat();
 // The status cells on row 17, in the colours the caller scans with.
 void WriteBankCell(Program& program, BankText text, const ModeColours& status);
 void WriteActionCell(Program& program, ActionText text, const ModeColours& status);
-// The database letter, the second letter and "/", and the record number in
-// four columns.
+// The seven columns of the code cell: the database letter, the second
+// letter and "/", and the record number in four columns; a number of five to
+// seven digits takes the columns of as many of "/" and the letters as it
+// needs, from the right, so that it never runs past the cell; one of more
+// digits shows as "*******".
+std::string CodeCellText(char database_letter, char second_letter, RecordNumber record);
+// The code cell as CodeCellText gives it.
 void WriteCodeCell(Program& program, char database_letter, char second_letter, RecordNumber record,
                    const ModeColours& status);
-// Only the record number of the code cell.
+// Only the record number of the code cell, while it fits its four columns;
+// else, and right after a number that did not, the whole cell with the
+// letters of the lookup (SearchState).
 void WriteCodeNumber(Program& program, RecordNumber record, const ModeColours& status);
 
 }  // namespace wortfix

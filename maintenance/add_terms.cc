@@ -202,10 +202,12 @@ private:
         const RecordNumber stored = added->record;
 
         // The number the entry received, blinking in the SATZ cell (five
-        // digits from one column further left once there are that many).
+        // digits from one column further left once there are that many, six
+        // over the whole cell, more as asterisks: never past the cell).
         SetModeColour(screen_, AddTermsColours.new_record, colour_);
         screen_.Locate(StatusRow, stored > 9999 ? RecordColumn - 1 : RecordColumn);
-        screen_.PrintField(stored > 9999 ? "#####" : "####", stored);
+        if (stored > 99999) screen_.PrintText(FormatFittedField("######", stored));
+        else screen_.PrintField(stored > 9999 ? "#####" : "####", stored);
         return true;
     }
 

@@ -139,9 +139,9 @@ private:
         screen_.Locate(14, 10);
         screen_.PrintField(" ## ", bank);
         screen_.Locate(14, 20);
-        screen_.PrintField(" #### ", record);
+        screen_.PrintText(FormatFittedField(" #### ", record));
         screen_.Locate(18, 13);
-        screen_.PrintField(" ####### ", counter);
+        screen_.PrintText(FormatFittedField(" ####### ", counter));
     }
 
     // The term of `first` and of the eleven records after it; records beyond

@@ -1,7 +1,10 @@
 // The full-text scan: the first occurrence of an upper-cased key in each of
 // the four fields of a record, and the walk over the records of one database
 // from record 101 on, read in large blocks and examined one by one in record
-// order. No screen code; the full-text search drives it through a visitor.
+// order. A block is searched as stored, case folded on the fly: the rarest
+// bytes of the key are looked for sixteen or thirty-two places at a time,
+// and only where both are found is the whole key compared. No screen code;
+// the full-text search drives it through a visitor.
 #pragma once
 
 #include <array>
@@ -32,9 +35,6 @@ inline constexpr std::array<std::size_t, 4> FieldWidths = {TermWidth, LineWidth,
 // The 256-entry form of UpperCase, built from that one rule.
 const std::array<unsigned char, 256>& UpperCaseTable();
 
-// Upper-cases count bytes from `from` into `to` (the two may be the same).
-void UpperCaseBytes(const char* from, char* to, std::size_t count);
-
 // A record of the private library: from the private start on; every record
 // when the header is blank (private start 0).
 inline bool IsPrivateRecord(RecordNumber n, RecordNumber private_first) { return n >= private_first; }
@@ -49,14 +49,25 @@ public:
     const std::string& Key() const { return key_; }
     // record: the EntryRecordLength bytes as stored.
     FieldPositions Match(std::string_view record) const;
-    // The same for a record that is upper-cased already.
-    FieldPositions MatchUpper(const char* upper_record) const;
-    // The first place in the upper-cased bytes from..end where the key
-    // occurs, field and record borders disregarded; nullptr if none.
+    // The first place in the bytes from..end (as stored) where the key
+    // occurs once they are upper-cased, field and record borders
+    // disregarded; nullptr if none.
     const char* FindIn(const char* from, const char* end) const;
 
 private:
+    // Whether the bytes at `at` upper-case to the key.
+    bool KeyAt(const char* at) const;
+    const char* FindScalar(const char* from, const char* end) const;
+    const char* FindVector(const char* from, const char* end) const;
+    const char* FindWide(const char* from, const char* end) const;
+
     std::string key_;
+    // The two places of the key that the search looks for first, the
+    // rarest in German text, and for each the bytes that upper-case to the
+    // key's byte there (one or two; the first one twice when there is one).
+    std::array<std::size_t, 2> anchor_{};
+    std::array<std::array<unsigned char, 2>, 2> anchor_bytes_{};
+    bool vector_ = false;
 };
 
 // Walks records first to last of the open database in record order. The
@@ -74,12 +85,8 @@ public:
     bool Scan(const DatabaseFiles& files, RecordNumber first, RecordNumber last, Visitor&& visit);
 
 private:
-    // Reads records n .. n + count - 1 and upper-cases them into upper_.
-    void Fill(const DatabaseFiles& files, RecordNumber n, RecordNumber count);
-
     const FullTextMatcher& matcher_;
     std::vector<char> raw_;
-    std::vector<char> upper_;
 };
 
 template <typename Visitor>
@@ -89,20 +96,20 @@ bool FullTextScanner::Scan(const DatabaseFiles& files, RecordNumber first, Recor
     if (first < 1) first = 1;
     for (RecordNumber n = first; n <= last;) {
         const RecordNumber count = last - n + 1 < BlockRecords ? last - n + 1 : BlockRecords;
-        Fill(files, n, count);
-        const char* upper = upper_.data();
-        const char* end = upper + count * length;
+        files.ReadRecords(n, std::span<char>(raw_.data(), static_cast<std::size_t>(count * length)));
+        const char* block = raw_.data();
+        const char* end = block + count * length;
         // The next place where the key occurs anywhere in the block: every
         // record before the record that holds it has no match.
-        const char* next = matcher_.FindIn(upper, end);
+        const char* next = matcher_.FindIn(block, end);
         for (RecordNumber i = 0; i < count; ++i) {
-            const char* record = upper + i * length;
+            const char* record = block + i * length;
+            const std::string_view raw(record, EntryRecordLength);
             FieldPositions positions;
             if (next != nullptr && next < record + length) {
-                positions = matcher_.MatchUpper(record);
+                positions = matcher_.Match(raw);
                 next = matcher_.FindIn(record + length, end);
             }
-            const std::string_view raw(raw_.data() + i * length, EntryRecordLength);
             if (!visit(n + i, raw, positions)) return false;
         }
         n += count;

@@ -160,4 +160,13 @@ std::string FormatField(std::string_view format, long long value)
     return out;
 }
 
+std::string FormatFittedField(std::string_view format, long long value)
+{
+    const std::string digits = std::to_string(value);
+    if (digits.size() <= static_cast<std::size_t>(std::count(format.begin(), format.end(), '#')))
+        return FormatField(format, value);
+    if (digits.size() <= format.size()) return std::string(format.size() - digits.size(), ' ') + digits;
+    return std::string(format.size(), '*');
+}
+
 }  // namespace wortfix

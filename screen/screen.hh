@@ -75,5 +75,9 @@ private:
 // that need the text without printing it).
 std::string FormatField(std::string_view format, std::string_view value);
 std::string FormatField(std::string_view format, long long value);
+// A number that must stay within the columns of its format: as FormatField
+// while it fits the '#'s; wider, right-aligned over the whole format, its
+// blanks included; wider still, the format's width of '*'.
+std::string FormatFittedField(std::string_view format, long long value);
 
 }  // namespace wortfix

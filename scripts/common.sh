@@ -42,3 +42,6 @@ PACKAGE_PACKAGES=(dpkg-dev lintian)
 # clang and its runtime libraries build the fuzz targets (libFuzzer,
 # sanitizers); the package test packs the test tree and runs lintian.
 TEST_PACKAGES=(libgtest-dev libgmock-dev libvterm-dev clang libclang-rt-dev "${PACKAGE_PACKAGES[@]}")
+# The scale benchmark's anchors (tests/bench/scale.sh; not part of the tests):
+# ripgrep, GNU time for the peak memory, and the German locale for sort.
+BENCH_PACKAGES=(ripgrep time locales perl)

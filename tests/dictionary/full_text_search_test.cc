@@ -241,7 +241,7 @@ TEST_F(FullTextSearchTest, TheStatusCellsCountThroughTheRecordsInTheFullTextColo
     }
 }
 
-TEST_F(FullTextSearchTest, ARecordNumberOfFiveDigitsIsPrintedAsAWiderField)
+TEST_F(FullTextSearchTest, ARecordNumberOfFiveDigitsTakesTheColumnOfTheSlashAndStaysInTheCell)
 {
     std::string bytes(100 * 100, ' ');
     for (RecordNumber n = 101; n <= 10001; ++n) bytes += RecordBytes(n == 9999 ? "Haus" : "Tisch");
@@ -250,7 +250,8 @@ TEST_F(FullTextSearchTest, ARecordNumberOfFiveDigitsIsPrintedAsAWiderField)
     ASSERT_EQ(RunFullText("HAUS"), Feature::MainMenu);
     ASSERT_EQ(Screens().size(), 2u);
     EXPECT_EQ(ScreenText(Screens()[0], {17, 63, 1, 7}), "TA/9999\n");
-    EXPECT_EQ(ScreenText(Screens()[1], {17, 63, 1, 9}), "TI/%10001\n");
+    EXPECT_EQ(ScreenText(Screens()[1], {17, 63, 1, 7}), "TI10001\n");
+    EXPECT_EQ(ScreenText(Screens()[1], {16, 70, 3, 1}), ScreenText(Screens()[0], {16, 70, 3, 1})) << "the frame";
 }
 
 }  // namespace

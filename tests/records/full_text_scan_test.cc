@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <random>
 #include <vector>
 
 #include "base/codepage.hh"
@@ -60,6 +62,38 @@ TEST(UpperCaseTable, IsTheOneUpperCaseRule)
         EXPECT_EQ(table[static_cast<std::size_t>(code)],
                   static_cast<unsigned char>(UpperCase(static_cast<char>(code))))
             << code;
+}
+
+// The search over stored bytes finds what upper-casing the bytes and then
+// searching them finds, at every start and end of a range: keys of one to
+// forty bytes over text of few distinct bytes, where both anchors of the key
+// fit in many places and the whole key in some.
+TEST(FullTextFind, FindsWhatTheUpperCasedBytesHold)
+{
+    const std::string alphabet = Cp437("aAäÄbBéÉ ß");
+    std::mt19937 random(23);
+    const auto pick = [&](std::size_t length) {
+        std::string text;
+        for (std::size_t i = 0; i < length; ++i) text += alphabet[random() % alphabet.size()];
+        return text;
+    };
+    const std::string text = pick(3000);
+    const std::string upper = UpperCase(text);
+    for (int round = 0; round < 400; ++round) {
+        const std::size_t length = round < 300 ? 1 + random() % 4 : 5 + random() % 36;
+        // Half the keys are taken from the text, so that they occur.
+        std::string key = pick(length);
+        if (round % 2 == 0) key = text.substr(random() % (text.size() - length), length);
+        const FullTextMatcher matcher(key);
+        const std::size_t from = random() % 64;
+        const std::size_t end = text.size() - random() % 64;
+        const char* found = matcher.FindIn(text.data() + from, text.data() + end);
+        const void* expected =
+            ::memmem(upper.data() + from, end - from, matcher.Key().data(), matcher.Key().size());
+        const std::ptrdiff_t expected_at =
+            expected == nullptr ? -1 : static_cast<const char*>(expected) - upper.data();
+        EXPECT_EQ(found == nullptr ? -1 : found - text.data(), expected_at) << "key " << matcher.Key();
+    }
 }
 
 struct Visit {

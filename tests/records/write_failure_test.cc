@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <atomic>
 #include <cerrno>
 #include <string>
 
@@ -19,7 +20,7 @@
 namespace wortfix {
 namespace {
 
-std::vector<SourceEntry> Entries() { return ReadEntrySource("Haus\tGebäude\nHase\tLangohr\nDach\n").entries; }
+constexpr const char* Entries = "Haus\tGebäude\nHase\tLangohr\nDach\n";
 
 // The files of a directory by name, with their bytes.
 std::map<std::string, std::string> Snapshot(const std::filesystem::path& directory)
@@ -41,7 +42,7 @@ ssize_t DiskFull(int, const void*, std::size_t, off_t)
 TEST(WriteFailure, AnExportIntoAFullDiskLeavesNoFileItCreated)
 {
     TemporaryDirectory directory;
-    ASSERT_TRUE(BuildDatabases(Entries(), directory.path()).problems.empty());
+    ASSERT_TRUE(BuildDatabases(Entries, directory.path()).problems.empty());
     DatabaseFiles files(directory.path());
     ASSERT_TRUE(files.OpenDatabase('H'));
     files.AppendPrivateEntry({"Hof", "privat", "", ""});
@@ -69,7 +70,7 @@ TEST(WriteFailure, AnExportIntoAFullDiskLeavesNoFileItCreated)
 TEST(WriteFailure, AnAppendBeyondTheFileSizeLimitFailsAndLeavesTheFileAsItWas)
 {
     TemporaryDirectory directory;
-    ASSERT_TRUE(BuildDatabases(Entries(), directory.path()).problems.empty());
+    ASSERT_TRUE(BuildDatabases(Entries, directory.path()).problems.empty());
     const auto h = directory / "WORTFIXH.DBS";
     const std::string before = ReadBytes(h);
 
@@ -129,25 +130,25 @@ struct Injection {
 };
 
 Injection current{};
-int write_calls = 0;
-int sync_calls = 0;
+// A build syncs its files side by side: the calls are counted as they come.
+std::atomic<int> write_calls = 0;
+std::atomic<int> sync_calls = 0;
 
 ssize_t InjectedPwrite(int fd, const void* data, std::size_t size, off_t offset)
 {
-    ++write_calls;
-    if (!current.sync && write_calls == current.fail_call) {
+    const int call = ++write_calls;
+    if (!current.sync && call == current.fail_call) {
         errno = current.error;
         return -1;
     }
-    if (!current.sync && current.partial_first && write_calls == current.fail_call - 1 && size > 1)
+    if (!current.sync && current.partial_first && call == current.fail_call - 1 && size > 1)
         return ::pwrite(fd, data, size / 3, offset);
     return ::pwrite(fd, data, size, offset);
 }
 
 int InjectedSync(int fd, int (*sync)(int))
 {
-    ++sync_calls;
-    if (current.sync && sync_calls == current.fail_call) {
+    if (++sync_calls == current.fail_call && current.sync) {
         errno = current.error;
         return -1;
     }
@@ -159,7 +160,7 @@ int InjectedFdatasync(int fd) { return InjectedSync(fd, ::fdatasync); }
 struct InjectedFailure : ::testing::Test {
     TemporaryDirectory directory;
 
-    void SetUp() override { ASSERT_TRUE(BuildDatabases(Entries(), directory.path()).problems.empty()); }
+    void SetUp() override { ASSERT_TRUE(BuildDatabases(Entries, directory.path()).problems.empty()); }
     void Inject(const Injection& injection)
     {
         current = injection;
@@ -213,7 +214,7 @@ TEST_F(InjectedFailure, AFailedBuildIsReportedAndLeavesTheOldFilesAndNoTemporary
         {"part written, then an I/O error", 2, true, false, EIO},
         {"the sync of the fifth file fails", 5, false, true, EIO},
     };
-    const auto more = ReadEntrySource("Haus\tGebäude\nHase\tLangohr\nDach\nAal\nBach\nEis\nMaus\n").entries;
+    const std::string_view more = "Haus\tGebäude\nHase\tLangohr\nDach\nAal\nBach\nEis\nMaus\n";
     for (const Injection& injection : failures) {
         SCOPED_TRACE(injection.name);
         Inject(injection);

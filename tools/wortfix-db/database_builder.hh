@@ -6,6 +6,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,11 +15,17 @@
 
 namespace wortfix {
 
-// The whole file for entries (as ReadEntrySource accepts them) that all
-// belong to one database letter, with
-// kept_private (whole records) appended after the master entries. Equal terms
-// keep their order.
-std::string LayoutDatabase(const std::vector<SourceEntry>& entries, std::string_view kept_private);
+// The whole file for the entries of one database letter (lines of utf8 as
+// IndexEntrySource gives them), with kept_private (whole records) appended
+// after the master entries. Equal terms keep their order.
+std::string LayoutDatabase(std::string_view utf8, std::vector<SourceLine> lines, std::string_view kept_private);
+
+struct BuildOptions {
+    // Databases sorted and written side by side.
+    unsigned threads = 1;
+    // Told of each stretch of the text whose entries are written.
+    std::function<void(std::string_view)> done_with;
+};
 
 struct BuildSummary {
     int master_entries = 0;
@@ -39,7 +46,12 @@ struct BuildSummary {
 // to its replacement, a missing one created empty for that, so an entry the
 // program appends meanwhile waits and then goes to the new file; builds on
 // one directory run one after the other. The private library is copied a run
-// of records at a time, whatever its size.
-BuildSummary BuildDatabases(const std::vector<SourceEntry>& entries, const std::filesystem::path& directory);
+// of records at a time, whatever its size, and each database's entries are
+// sorted and written from the text, holding nothing but the index.
+BuildSummary BuildDatabases(std::string_view utf8, SourceIndex index, const std::filesystem::path& directory,
+                            const BuildOptions& options = {});
+
+// The same for a text without problems (else std::invalid_argument).
+BuildSummary BuildDatabases(std::string_view utf8, const std::filesystem::path& directory);
 
 }  // namespace wortfix

@@ -1,6 +1,7 @@
 #include "tools/wortfix-db/german_order.hh"
 
 #include <array>
+#include <cstdint>
 
 namespace wortfix {
 namespace {
@@ -53,6 +54,49 @@ GermanKey GermanKeyOf(std::string_view term)
         key.capitals += weight.capital;
     }
     return key;
+}
+
+std::size_t GermanSortBytes(std::string_view term, char* out)
+{
+    // The weights as plain bytes, for the build's millions of keys.
+    struct Flat {
+        char base[2];
+        std::uint8_t base_length;
+        char variant;
+        char capital;
+    };
+    static const std::array<Flat, 256> flat = [] {
+        std::array<Flat, 256> table{};
+        for (int code = 0; code < 256; ++code) {
+            const Weight& weight = WeightOf(static_cast<unsigned char>(code));
+            Flat& entry = table[static_cast<std::size_t>(code)];
+            entry.base_length = static_cast<std::uint8_t>(weight.base.size());
+            for (std::size_t i = 0; i < weight.base.size(); ++i) entry.base[i] = weight.base[i];
+            entry.variant = weight.variant;
+            entry.capital = weight.capital;
+        }
+        return table;
+    }();
+    const auto weight = [&](char byte) -> const Flat& { return flat[static_cast<unsigned char>(byte)]; };
+    char* at = out;
+    for (const char byte : term) {
+        const Flat& w = weight(byte);
+        at[0] = w.base[0];
+        at[1] = w.base[1];
+        at += w.base_length;
+    }
+    *at++ = '\0';
+    for (const char byte : term) {
+        const Flat& w = weight(byte);
+        at[0] = w.variant;
+        at[1] = w.variant;
+        at += w.base_length;
+    }
+    *at++ = '\0';
+    for (const char byte : term) *at++ = weight(byte).capital;
+    *at++ = '\0';
+    for (const char byte : term) *at++ = byte;
+    return static_cast<std::size_t>(at - out);
 }
 
 }  // namespace wortfix

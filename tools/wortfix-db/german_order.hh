@@ -4,6 +4,7 @@
 #pragma once
 
 #include <compare>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,14 @@ struct GermanKey {
 };
 
 GermanKey GermanKeyOf(std::string_view term);
+
+// The same key flattened into bytes that compare as the key does (memcmp,
+// the shorter first where one is the beginning of the other): the four
+// members one after the other, each ended by a zero byte, which no member
+// holds. At most GermanSortBytesFor(term.size()) bytes are written to out;
+// returns how many.
+constexpr std::size_t GermanSortBytesFor(std::size_t term_length) { return 6 * term_length + 3; }
+std::size_t GermanSortBytes(std::string_view term, char* out);
 
 inline bool GermanLess(std::string_view a, std::string_view b) { return GermanKeyOf(a) < GermanKeyOf(b); }
 

@@ -8,6 +8,7 @@
 #include <iostream>
 #include <optional>
 #include <string_view>
+#include <thread>
 
 #include "base/codepage.hh"
 #include "base/file_error.hh"
@@ -24,6 +25,7 @@
 #include "tools/wortfix-db/dictionary_terms.hh"
 #include "tools/wortfix-db/entry_output.hh"
 #include "tools/wortfix-db/forgiving_lookup.hh"
+#include "tools/wortfix-db/parallel_full_text.hh"
 #include "tools/wortfix-db/spelling_dictionary.hh"
 
 namespace wortfix {
@@ -57,7 +59,7 @@ const char* const LookupCommandHelp =
     "höchste.\n";
 
 const char* const SearchCommandHelp =
-    "Aufruf: wortfix-db search TEXT [--dir VERZEICHNIS] [--json] [--color[=WANN]]\n"
+    "Aufruf: wortfix-db search TEXT [--dir VERZEICHNIS] [--json] [--color[=WANN]] [-j N]\n"
     "Zeigt die Einträge aller 26 Datenbanken, deren Begriff oder Erläuterung TEXT\n"
     "enthält (Groß- und Kleinschreibung gleich, Umlaute eingeschlossen), wie die\n"
     "Volltextsuche des Programms: A bis Z, in Satzfolge, ab Satz 101. Zeilen wie bei\n"
@@ -67,6 +69,8 @@ const char* const SearchCommandHelp =
     "  --json             JSON Lines: ein JSON-Objekt je Zeile, mit \"positions\"\n"
     "  --color[=WANN]     Vorkommen farbig: auto (auf einem Terminal; ohne WANN),\n"
     "                     always oder never (Vorgabe)\n"
+    "  -j N, --threads=N  mit N Threads suchen (Vorgabe: so viele, wie der Rechner\n"
+    "                     Prozessorkerne hat); die Ausgabe bleibt dieselbe\n"
     "Rückgabewert: 0 gefunden, 1 nichts gefunden, 2 falscher Aufruf oder\n"
     "Dateifehler, auch eine fehlende oder beschädigte Datenbank (nach allen\n"
     "Treffern der übrigen).\n";
@@ -107,12 +111,13 @@ enum class Colour { Never, Auto, Always };
 
 // The options every command may take; each command says which it accepts.
 struct Options {
-    static constexpr unsigned Json = 1, Colours = 2, Exact = 4;
+    static constexpr unsigned Json = 1, Colours = 2, Exact = 4, Threads = 8;
     std::vector<std::string> operands;
     std::optional<std::filesystem::path> directory;
     bool json = false;
     bool exact = false;
     Colour colour = Colour::Never;
+    unsigned threads = 0;  // 0: one per processor core
 };
 
 struct ParseResult {
@@ -147,6 +152,28 @@ ParseResult Parse(const std::vector<std::string>& arguments, unsigned accepted)
                 return result;
             }
             options.directory = value;
+        } else if ((argument == "-j" || argument == "--threads" || argument.starts_with("--threads=") ||
+                    (argument.starts_with("-j") && argument.size() > 2)) &&
+                   (accepted & Options::Threads) != 0) {
+            std::string value;
+            if (argument == "-j" || argument == "--threads") {
+                if (i + 1 == arguments.size()) {
+                    result.mistake = "-j erwartet eine Zahl von Threads";
+                    return result;
+                }
+                value = arguments[++i];
+            } else {
+                value = argument.substr(argument.starts_with("-j") ? 2 : 10);
+            }
+            const auto number = value.find_first_not_of("0123456789") == std::string::npos && !value.empty() &&
+                                        value.size() <= 4
+                                    ? std::stoul(value)
+                                    : 0;
+            if (number < 1) {
+                result.mistake = "-j erwartet eine Zahl von Threads ab 1, nicht " + value;
+                return result;
+            }
+            options.threads = static_cast<unsigned>(number);
         } else if (argument == "--json" && (accepted & Options::Json) != 0) {
             options.json = true;
         } else if (argument == "--exact" && (accepted & Options::Exact) != 0) {
@@ -472,7 +499,7 @@ int LookupCommand(const std::vector<std::string>& arguments)
 
 int SearchCommand(const std::vector<std::string>& arguments)
 {
-    const ParseResult parsed = Parse(arguments, Options::Json | Options::Colours);
+    const ParseResult parsed = Parse(arguments, Options::Json | Options::Colours | Options::Threads);
     if (!parsed.mistake.empty()) return WrongUsage("search", parsed.mistake);
     const Options& options = parsed.options;
     if (options.operands.size() != 1) return WrongUsage("search", "search erwartet genau einen TEXT");
@@ -492,32 +519,22 @@ int SearchCommand(const std::vector<std::string>& arguments)
         }
         const EntryFormat format = TextFormat(options);
         const FullTextMatcher matcher(*text);
-        FullTextScanner scanner(matcher);
-        DatabaseFiles files(directory);
-        int hits = 0;
+        const unsigned threads =
+            options.threads != 0 ? options.threads : std::max(1u, std::thread::hardware_concurrency());
+        const int key_length = static_cast<int>(matcher.Key().size());
         std::vector<std::string> incomplete;
-        for (const char letter : DatabaseLetters) {
+        const auto opened = [&](char letter, const DatabaseFiles* files) {
             const std::string name = *DatabaseFileName(letter);
-            if (!files.OpenDatabaseIfExists(letter)) {
-                incomplete.push_back(MissingDatabaseText(directory, name));
-                continue;
-            }
-            if (auto damage = DamagedDatabaseText(directory, name, files.ByteLength()))
+            if (files == nullptr) incomplete.push_back(MissingDatabaseText(directory, name));
+            else if (auto damage = DamagedDatabaseText(directory, name, files->ByteLength()))
                 incomplete.push_back(std::move(*damage));
-            const RecordNumber private_first = files.PrivateStart();
-            scanner.Scan(files, FirstDataRecord, files.RecordCount(),
-                         [&](RecordNumber n, std::string_view record, const FieldPositions& positions) {
-                             if (!positions.Any()) return true;
-                             const EntryRecord entry = EntryRecord::FromBytes(record);
-                             PrintEntry(std::cout,
-                                        {letter, n, IsPrivateRecord(n, private_first), &entry, positions.position,
-                                         static_cast<int>(matcher.Key().size()), {}},
-                                        format);
-                             ++hits;
-                             return true;
-                         });
-            files.CloseAllFiles();
-        }
+        };
+        const long hits = SearchAllDatabases(
+            directory, matcher, threads, std::cout, opened, [&](std::ostream& out, const FullTextHit& hit) {
+                PrintEntry(out,
+                           {hit.letter, hit.record, hit.private_bank, hit.entry, hit.positions.position, key_length, {}},
+                           format);
+            });
         // After the hits that could be found: the answer is incomplete.
         std::cout.flush();
         for (const auto& problem : incomplete) Complain(problem);

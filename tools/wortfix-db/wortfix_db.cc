@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <iostream>
 #include <new>
+#include <algorithm>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -27,6 +29,7 @@
 #include "tools/wortfix-db/database_dump.hh"
 #include "tools/wortfix-db/database_image.hh"
 #include "tools/wortfix-db/query_commands.hh"
+#include "tools/wortfix-db/source_file.hh"
 #include "tools/wortfix-db/source_text.hh"
 
 namespace wortfix {
@@ -142,6 +145,9 @@ bool IsMissingDirectory(const std::string& directory)
     return true;
 }
 
+// Below this size a build runs in one thread.
+constexpr std::size_t ParallelBuildBytes = std::size_t{32} << 20;
+
 std::string ReadSource(const std::string& file)
 {
     auto contents = ReadWholeFile(file);
@@ -161,12 +167,18 @@ int Build(const std::vector<std::string>& arguments)
     if (paths.size() != 2) return UsageError("build erwartet QUELLE.tsv und VERZEICHNIS", BuildHelp);
 
     const auto start = std::chrono::steady_clock::now();
-    const EntrySource source = ReadEntrySource(ReadSource(paths[0]));
-    if (!source.problems.empty()) return ReportSourceProblems(paths[0], source.problems);
+    const SourceFile file(paths[0]);
+    // Side by side only where the source is large enough for it to pay:
+    // each thread holds the text of the database it writes.
+    const unsigned threads =
+        file.Text().size() < ParallelBuildBytes ? 1 : std::max(1u, std::thread::hardware_concurrency());
+    const auto done_with = [&file](std::string_view part) { file.DoneWith(part); };
+    SourceIndex index = IndexEntrySource(file.Text(), threads, done_with);
+    if (!index.problems.empty()) return ReportSourceProblems(paths[0], index.problems);
     const double read_time = MillisecondsSince(start);
 
     const auto write_start = std::chrono::steady_clock::now();
-    const BuildSummary summary = BuildDatabases(source.entries, paths[1]);
+    const BuildSummary summary = BuildDatabases(file.Text(), std::move(index), paths[1], {threads, done_with});
     if (!summary.problems.empty()) {
         for (const auto& problem : summary.problems) std::cerr << VisibleText(problem) << "\n";
         std::cerr << "wortfix-db: nichts geschrieben\n";

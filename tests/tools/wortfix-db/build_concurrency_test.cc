@@ -20,9 +20,9 @@ constexpr int BuildsEach = 4;
 constexpr int Appenders = 2;
 constexpr int AppendsEach = 150;
 
-std::vector<SourceEntry> Entries()
+std::string Entries()
 {
-    return ReadEntrySource("Aal\tFisch\nHaus\tGebäude\nHase\tLangohr\nHeft\nDach\nZebra\tTier\n").entries;
+    return "Aal\tFisch\nHaus\tGebäude\nHase\tLangohr\nHeft\nDach\nZebra\tTier\n";
 }
 
 // Forks body into a child that waits until the parent closes the start

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <sstream>
 #include <vector>
 
@@ -30,9 +31,9 @@ constexpr const char* SmallSource =
 
 BuildSummary Build(const std::string& utf8, const std::filesystem::path& directory)
 {
-    const EntrySource source = ReadEntrySource(utf8);
-    EXPECT_TRUE(source.problems.empty()) << source.problems[0].message;
-    return BuildDatabases(source.entries, directory);
+    SourceIndex index = IndexEntrySource(utf8);
+    EXPECT_TRUE(index.problems.empty()) << index.problems[0].message;
+    return BuildDatabases(utf8, std::move(index), directory);
 }
 
 std::string Term(const DatabaseFiles& files, RecordNumber n)
@@ -71,6 +72,55 @@ TEST_F(DatabaseBuilderTest, LaysOutIndexHeaderAndGroupsInGermanOrder)
 
     ASSERT_TRUE(files.OpenDatabase('O'));
     EXPECT_EQ(files.ReadIndexEntry(12), (IndexEntry{101, 101, 1}));
+}
+
+// Terms alike in their first nine letters and more are put in order by the
+// whole of their keys; equal terms keep the order of the source; a build on
+// several threads writes the same bytes as one on a single thread.
+TEST_F(DatabaseBuilderTest, LongTermsAlikeAtTheStartAndEqualTermsAreOrderedAsAlways)
+{
+    const std::string source =
+        "Hausmeisterin\t1\n"
+        "Hausmeisterei\t2\n"
+        "hausmeister\t3\n"
+        "Hausmeister\terst\n"
+        "Hausmeister\tdann\n"
+        "Hausmeisterïn\t4\n"
+        "Hausmeisterinnen\t5\n"
+        "Hausmeistér\t6\n"
+        "Hausmeisterin \t7\n"
+        "Hausmeisterän\t8\n"
+        "Zebra\tTier\n";
+    Build(source, directory.path());
+    ASSERT_TRUE(files.OpenDatabase('H'));
+    const char* const expected[] = {"hausmeister", "Hausmeister", "Hausmeister", "Hausmeistér", "Hausmeisterän",
+                                    "Hausmeisterei", "Hausmeisterin", "Hausmeisterïn", "Hausmeisterin",
+                                    "Hausmeisterinnen"};
+    ASSERT_EQ(files.RecordCount(), 110);
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(Term(files, 101 + i), expected[i]) << i;
+    EXPECT_EQ(files.ReadRecord(102).line1.substr(0, 4), "erst");
+    EXPECT_EQ(files.ReadRecord(103).line1.substr(0, 4), "dann");
+    EXPECT_EQ(files.ReadRecord(107).line1.substr(0, 1), "1");
+    EXPECT_EQ(files.ReadRecord(109).line1.substr(0, 1), "7") << "a blank at the end counts before the umlaut";
+    files.CloseAllFiles();
+
+    std::map<char, std::string> single;
+    for (const char letter : DatabaseLetters) single[letter] = ReadBytes(directory / *DatabaseFileName(letter));
+    TemporaryDirectory side_by_side;
+    const std::string scaled = [&] {
+        std::string text;
+        for (int copy = 0; copy < 40; ++copy) text += source;
+        return text;
+    }();
+    SourceIndex index = IndexEntrySource(scaled, 7);
+    ASSERT_TRUE(index.problems.empty());
+    ASSERT_TRUE(BuildDatabases(scaled, std::move(index), side_by_side.path(), {8, {}}).problems.empty());
+    TemporaryDirectory one_thread;
+    ASSERT_TRUE(BuildDatabases(scaled, one_thread.path()).problems.empty());
+    for (const char letter : DatabaseLetters)
+        EXPECT_EQ(ReadBytes(side_by_side / *DatabaseFileName(letter)),
+                  ReadBytes(one_thread / *DatabaseFileName(letter)))
+            << letter;
 }
 
 TEST_F(DatabaseBuilderTest, ALetterWithoutEntriesGetsAnEmptyDatabase)

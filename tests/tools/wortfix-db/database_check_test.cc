@@ -14,9 +14,8 @@ namespace {
 // Database H of this source: group HA 101-103, HE 104-105, HO 106; private 107.
 std::string CleanDatabase()
 {
-    const EntrySource source = ReadEntrySource("Haus\tGebäude\nHase\nHand\nHeft\nHerz\nHof\n");
-    std::vector<SourceEntry> entries = source.entries;
-    return LayoutDatabase(entries, RecordBytes("Hobby", "privat"));
+    static const std::string source = "Haus\tGebäude\nHase\nHand\nHeft\nHerz\nHof\n";
+    return LayoutDatabase(source, IndexEntrySource(source).by_letter['H' - 'A'], RecordBytes("Hobby", "privat"));
 }
 
 void SetRecord(std::string& file, RecordNumber n, const std::string& record)
@@ -114,8 +113,7 @@ TEST(DatabaseCheck, AProblemQuotingADamagedTermShowsItsControlBytes)
 TEST(DatabaseCheck, AMissingFileIsAProblemOfTheDirectory)
 {
     TemporaryDirectory directory;
-    const EntrySource source = ReadEntrySource("Haus\nZebra\n");
-    BuildDatabases(source.entries, directory.path());
+    BuildDatabases("Haus\nZebra\n", directory.path());
     EXPECT_EQ(CheckDatabases(directory.path()), std::vector<CheckProblem>{});
     std::filesystem::remove(directory / "WORTFIXK.DBS");
     const auto problems = CheckDatabases(directory.path());

@@ -74,6 +74,13 @@ TEST_F(QueryCommandsTest, ExitStatusesAndMessagesLikeGrepForLookupAndSearch)
         {"search ''", 2, "TEXT ist leer"},
         {"search haus --color=bunt", 2, "--color erwartet auto, always oder never, nicht bunt"},
         {"search €uro", 2, "ohne Code in Codepage 437"},
+        {"search haus -j 3", 0, ""},
+        {"search haus --threads=1", 0, ""},
+        {"search haus --threads 2", 0, ""},
+        {"search haus -j0", 2, "-j erwartet eine Zahl von Threads ab 1, nicht 0"},
+        {"search haus -j", 2, "-j erwartet eine Zahl von Threads"},
+        {"search haus --threads=viele", 2, "-j erwartet eine Zahl von Threads ab 1, nicht viele"},
+        {"lookup Haus -j 2", 2, "unbekannte Option -j"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments);

@@ -2,11 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+
+#include "records/entry_record.hh"
+#include "records/letter_rules.hh"
+
 #include "base/codepage.hh"
 #include "tools/wortfix-db/german_order.hh"
 
 namespace wortfix {
 namespace {
+
 
 TEST(GermanOrder, FoldsCaseAndUmlautsAndBreaksTiesPlainAndSmallFirst)
 {
@@ -19,6 +26,69 @@ TEST(GermanOrder, FoldsCaseAndUmlautsAndBreaksTiesPlainAndSmallFirst)
         EXPECT_FALSE(GermanLess(Cp437(ordered[i + 1]), Cp437(ordered[i]))) << ordered[i + 1] << " < " << ordered[i];
     }
     EXPECT_FALSE(GermanLess("Haus", "Haus"));
+}
+
+// The key as bytes orders terms as the key does, and only equal terms
+// alike: every pair of a set of terms that differ at each level.
+TEST(GermanOrder, TheKeyAsBytesComparesAsTheKey)
+{
+    const char* const terms[] = {"Abend", "abend", "Äbend", "äbend", "Abende", "Straße", "Strasse", "STRASSE",
+                                 "Strassé", "Bär", "Bar", "bar", "Ba", "B", "Ærger", "Aerger", "aerger",
+                                 "Zebra 1", "Zebra", "Zebra  ", "Müll", "Mull", "Muell", "Ñandu", "Nandu"};
+    const auto sign = [](auto value) { return value < 0 ? -1 : value > 0 ? 1 : 0; };
+    for (const char* first : terms) {
+        for (const char* second : terms) {
+            const std::string a = Cp437(first);
+            const std::string b = Cp437(second);
+            char a_bytes[GermanSortBytesFor(TermWidth)];
+            char b_bytes[GermanSortBytesFor(TermWidth)];
+            const std::size_t a_size = GermanSortBytes(a, a_bytes);
+            const std::size_t b_size = GermanSortBytes(b, b_bytes);
+            const int by_memcmp = std::memcmp(a_bytes, b_bytes, std::min(a_size, b_size));
+            const int bytes = by_memcmp != 0 ? sign(by_memcmp) : sign(static_cast<long>(a_size) - static_cast<long>(b_size));
+            const auto by_key = GermanKeyOf(a) <=> GermanKeyOf(b);
+            EXPECT_EQ(bytes, by_key < 0 ? -1 : by_key > 0 ? 1 : 0) << first << " against " << second;
+        }
+    }
+}
+
+// The index of a source holds what ReadEntrySource reads, with the same
+// problems at the same line numbers, however many parts are indexed side by
+// side.
+TEST(EntrySource, TheIndexAgreesWithTheEntriesWhateverTheThreads)
+{
+    std::string text = "\xEF\xBB\xBF# Kopf\n";
+    for (int i = 0; i < 60; ++i) {
+        text += "Haus" + std::to_string(i) + "\tGebäude\r\n";
+        if (i % 7 == 0) text += "\n";
+        if (i % 11 == 0) text += "Ökonom\t" + std::string(28, 'x') + "\n";
+        if (i % 13 == 0) text += "1Haus\n";
+        text += "Zebra" + std::to_string(i) + "\n";
+    }
+    text += "Ende\tohne Zeilenende";
+    const EntrySource entries = ReadEntrySource(text);
+    ASSERT_FALSE(entries.problems.empty());
+    for (const unsigned threads : {1u, 3u, 16u, 500u}) {
+        SCOPED_TRACE(threads);
+        const SourceIndex index = IndexEntrySource(text, threads);
+        ASSERT_EQ(index.problems.size(), entries.problems.size());
+        for (std::size_t i = 0; i < entries.problems.size(); ++i) {
+            EXPECT_EQ(index.problems[i].line_number, entries.problems[i].line_number);
+            EXPECT_EQ(index.problems[i].message, entries.problems[i].message);
+        }
+        EXPECT_EQ(index.entries, static_cast<long long>(entries.entries.size()));
+        std::vector<std::string> terms;
+        for (const auto& lines : index.by_letter)
+            for (const SourceLine& line : lines) {
+                char record[EntryRecordLength];
+                terms.emplace_back(record, EntryRecordAt(text, line.offset, record));
+            }
+        std::vector<std::string> expected;
+        for (const char letter : {'E', 'H', 'O', 'Z'})
+            for (const SourceEntry& entry : entries.entries)
+                if (DatabaseLetterOf(entry.term) == letter) expected.push_back(entry.term);
+        EXPECT_EQ(terms, expected);
+    }
 }
 
 TEST(EntrySource, ReadsEntriesSkippingCommentsAndEmptyLines)
