@@ -26,6 +26,10 @@
 #include "records/record_file.hh"
 #include "records/write_calls.hh"
 
+#ifndef WORTFIX_VERSION
+#define WORTFIX_VERSION ""
+#endif
+
 namespace wortfix {
 namespace {
 
