@@ -177,7 +177,7 @@ void KeepOldSet(const std::filesystem::path& directory, const std::filesystem::p
 // decision marked, then renamed one by one. A kill before the mark leaves
 // the old set (RecoverDataUpgrade drops the rest), one after it the new
 // set (RecoverDataUpgrade completes the renames). Returns the backup's name.
-std::string ReplaceSet(const std::filesystem::path& directory, const NamedFiles& files)
+std::string StageAndReplace(const std::filesystem::path& directory, const NamedFiles& files)
 {
     const auto staging = directory / UpgradeStagingName;
     std::error_code error;
@@ -236,6 +236,22 @@ void RecoverLocked(const std::filesystem::path& directory)
     std::filesystem::remove_all(staging, error);
     if (error) throw FileError(error.value(), staging.string(), Place);
     SyncOrThrow(directory);
+}
+
+// StageAndReplace; a failure on the way leaves the old set (before the
+// decision) or completes the new one (after it), whatever the failure left.
+std::string ReplaceSet(const std::filesystem::path& directory, const NamedFiles& files)
+{
+    try {
+        return StageAndReplace(directory, files);
+    } catch (const FileError&) {
+        try {
+            RecoverLocked(directory);
+        } catch (const FileError&) {
+            // The next start completes or drops it; the first failure is the one to report.
+        }
+        throw;
+    }
 }
 
 // Runs body with the 26 databases of directory locked, each read whole
