@@ -291,6 +291,31 @@ bool SameTermsInPlace(const std::vector<std::string_view>& a, const std::vector<
     return true;
 }
 
+// Appends to restored each private entry of current that restored does not
+// hold anywhere from record 101 on (every record of a short file): what the
+// user added since the update goes back with the undo. Returns how many.
+int CarryNewPrivateEntries(std::string_view current, std::string& restored)
+{
+    const auto count = static_cast<RecordNumber>(current.size() / EntryRecordLength);
+    const PrivateLibrary library =
+        FindPrivateLibrary(count, count >= HeaderRecord ? TermOf(RecordIn(current, HeaderRecord)) : std::string_view());
+    if (!library.problem.empty()) return 0;  // stays in the backup of the replaced set
+    const auto restored_count = static_cast<RecordNumber>(restored.size() / EntryRecordLength);
+    const RecordNumber first = restored_count < FirstDataRecord - 1 ? 1 : FirstDataRecord;
+    const auto held = Records(restored, first, restored_count + 1);
+    const std::set<std::string_view> present(held.begin(), held.end());
+    std::string added;
+    int carried = 0;
+    for (RecordNumber n = library.first; n <= count; ++n) {
+        if (present.contains(RecordIn(current, n))) continue;
+        added += RecordIn(current, n);
+        ++carried;
+    }
+    restored.resize(static_cast<std::size_t>(restored_count) * EntryRecordLength);
+    restored += added;
+    return carried;
+}
+
 }  // namespace
 
 CarriedDatabase CarryOverDatabase(std::string_view user, const StampedDatabase* filled_from, std::string_view master)
@@ -363,8 +388,9 @@ std::string UpgradeReport(const UpgradeSummary& summary)
         return "Die Wortdaten sind auf dem Stand der installierten Stammdaten; nichts zu ändern.";
     }
     if (!summary.restored.empty())
-        return "Die Wortdaten aus " + summary.restored + " sind zurückgeholt; die ersetzten Dateien liegen in " +
-               summary.backup + ".";
+        return "Die Wortdaten aus " + summary.restored + " sind zurückgeholt, " +
+               Counted(summary.private_entries, "Eintrag", "Einträge") +
+               " der Privatbank von seither mitgenommen; die ersetzten Dateien liegen in " + summary.backup + ".";
     return "Wortdaten aktualisiert: " + Counted(summary.private_entries, "Eintrag", "Einträge") +
            " der Privatbank und " + Counted(summary.corrections, "Korrektur", "Korrekturen") + " übernommen, " +
            Counted(summary.corrections_private, "Korrektur", "Korrekturen") +
@@ -487,7 +513,9 @@ UpgradeSummary UndoDataUpgrade(const std::filesystem::path& directory, const std
     DataStamp stamp = ReadDataStamp(from).value_or(DataStamp{WORTFIX_VERSION, std::nullopt, {}, std::nullopt});
     if (installed) stamp.declined = installed->checksum;
     files.emplace_back(DataStampFileName, StampText(stamp));
-    WithDatabasesLocked(directory, [&](const std::array<std::string, 26>&) {
+    WithDatabasesLocked(directory, [&](const std::array<std::string, 26>& users) {
+        for (std::size_t i = 0; i < users.size(); ++i)
+            summary.private_entries += CarryNewPrivateEntries(users[i], files[i].second);
         summary.backup = ReplaceSet(directory, files);
         summary.changed = true;
     });

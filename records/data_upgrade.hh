@@ -85,9 +85,10 @@ void StampFilledDirectory(const std::filesystem::path& directory, const MasterSe
 // Throws FileError when a file fails; the old set then stays.
 UpgradeSummary UpgradeDataDirectory(const std::filesystem::path& directory, const MasterSet& installed);
 
-// Puts the files of the newest backup back in place, the same way; the set
-// it replaces goes into a backup of its own, and the restored backup
-// directory is removed. The restored data count as declined for installed,
+// Puts the files of the newest backup back in place, the same way, with the
+// private entries added since (those the backup does not hold) appended to
+// their databases; the set it replaces goes into a backup of its own, and
+// the restored backup directory is removed. The restored data count as declined for installed,
 // so that the update is not offered again until the installed data change.
 UpgradeSummary UndoDataUpgrade(const std::filesystem::path& directory, const std::optional<MasterSet>& installed);
 

@@ -196,12 +196,17 @@ TEST_F(Upgrade, UndoPutsTheBackupBackAndKeepsTheReplacedSet)
     const MasterSet installed = MasterOf(new_master_.path());
     const UpgradeSummary upgraded = UpgradeDataDirectory(data_.path(), installed);
     ASSERT_TRUE(upgraded.changed);
+    // An entry added on the new data goes back with the undo.
+    AppendPrivate(data_.path(), {"Hummel", "summt", "", ""});
     const auto after = DatabaseSnapshot(data_.path());
 
     const UpgradeSummary undone = UndoDataUpgrade(data_.path(), installed);
     ASSERT_TRUE(undone.changed) << UpgradeReport(undone);
     EXPECT_EQ(undone.restored, upgraded.backup);
-    EXPECT_EQ(SnapshotDifferences(before, DatabaseSnapshot(data_.path())), "");
+    EXPECT_EQ(undone.private_entries, 1);
+    auto expected = before;
+    expected["WORTFIXH.DBS"] += RecordBytes("Hummel", "summt");
+    EXPECT_EQ(SnapshotDifferences(expected, DatabaseSnapshot(data_.path())), "");
     ASSERT_EQ(Backups(data_.path()), std::vector<std::string>{undone.backup});
     EXPECT_EQ(SnapshotDifferences(after, DatabaseSnapshot(data_ / undone.backup)), "");
     // Undone means declined: no offer until the installed data change.
