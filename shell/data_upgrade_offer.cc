@@ -152,7 +152,10 @@ private:
 void OfferDataUpgrade(Program& program)
 {
     const std::filesystem::path& directory = program.files.Directory();
-    if (!ReadDataStamp(directory)) return;
+    std::error_code error;
+    // Only a stamped directory is offered anything; the installed set is
+    // read only for one.
+    if (!std::filesystem::exists(directory / DataStampFileName, error)) return;
     const auto installed = ReadMasterSet(program.shell.installed_data);
     if (!installed || !UpgradeOffered(directory, *installed)) return;
     UpgradeOffer(program).Run(*installed);
