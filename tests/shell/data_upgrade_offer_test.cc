@@ -50,8 +50,8 @@ struct UpgradeOfferTest : ShellFixture {
         ASSERT_TRUE(AddPrivateEntry(data_files, {"Hausboot", "schwimmt", "", ""}));
         BuildSet(installed.path(), NewMasterSource);
         shell.installed_data = installed.path();
-        console.screen.SetColour(7, 1);
-        console.screen.ClearScreen();
+        offering.TextScreen().SetColour(7, 1);
+        offering.TextScreen().ClearScreen();
     }
 
     bool Offered() const { return UpgradeOffered(data.path(), *ReadMasterSet(installed.path())); }
