@@ -153,10 +153,15 @@ std::filesystem::path PrepareDataDirectory(SettingsReader& settings)
         const std::filesystem::path installed = InstalledDataOfProgram();
         try {
             FillDataDirectory(choice.directory, installed);
-            if (!ReadDataStamp(choice.directory))
-                if (const auto master = ReadMasterSet(installed)) StampFilledDirectory(choice.directory, *master);
         } catch (const FileError& failure) {
             throw Unusable(failure.ErrorNumber(), name, "lässt sich nicht mit den installierten Daten füllen");
+        }
+        try {
+            if (!ReadDataStamp(choice.directory))
+                if (const auto master = ReadMasterSet(installed)) StampFilledDirectory(choice.directory, *master);
+        } catch (const FileError&) {
+            // A directory that takes no stamp (read-only, say) is offered no
+            // update, which it could not take either; the dictionary works.
         }
     } else if (choice.named && std::filesystem::is_directory(choice.directory, error) &&
                !HoldsDatabaseFiles(choice.directory)) {

@@ -1,5 +1,7 @@
 #include "shell/data_upgrade_offer.hh"
 
+#include <unistd.h>
+
 #include <string>
 
 #include "base/codepage.hh"
@@ -156,6 +158,8 @@ void OfferDataUpgrade(Program& program)
     // Only a stamped directory is offered anything; the installed set is
     // read only for one.
     if (!std::filesystem::exists(directory / DataStampFileName, error)) return;
+    // A directory that cannot take the new files is not asked.
+    if (::access(directory.c_str(), W_OK) != 0) return;
     const auto installed = ReadMasterSet(program.shell.installed_data);
     if (!installed || !UpgradeOffered(directory, *installed)) return;
     UpgradeOffer(program).Run(*installed);

@@ -7,9 +7,9 @@
 
 namespace wortfix {
 
-// Shows nothing unless the data directory holds a stamp and the installed
-// master data (ShellState::installed_data) are neither the ones it was filled
-// from nor ones the user declined. Returns with its window closed; the
+// Shows nothing unless the data directory holds a stamp and can be written,
+// and the installed master data (ShellState::installed_data) are neither the
+// ones it was filled from nor ones the user declined. Returns with its window closed; the
 // information lines are read again after an update.
 void OfferDataUpgrade(Program& program);
 
