@@ -122,6 +122,7 @@ int Run(const std::string& arguments)
     ShellState shell;
     shell.arguments = arguments;
     shell.export_directory = export_directory;
+    shell.installed_data = InstalledDataOfProgram();
     shell.demo_pause = demo_pause;
     DatabaseFiles files(data_directory);
     SearchSession search;

@@ -43,6 +43,7 @@ constexpr PlaceName Places[] = {
     {"LoadInfoLines", "beim Lesen der Informationstexte", nullptr},
     {"WriteFileAtomically", "beim Schreiben", nullptr},
     {"PrepareDataDirectory", "beim Einrichten des Datenverzeichnisses", nullptr},
+    {"UpgradeDataDirectory", "beim Aktualisieren der Wortdaten", nullptr},
     {"BuildDatabases", "beim Bauen der Datenbanken", nullptr},
     {"ReadWholeFile", "beim Lesen", nullptr},
     {"Info", "beim Schreiben der Informationsdatei", nullptr},

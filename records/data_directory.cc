@@ -12,6 +12,7 @@
 #include "base/error_text.hh"
 #include "base/file_error.hh"
 #include "records/atomic_file.hh"
+#include "records/data_upgrade.hh"
 #include "records/letter_rules.hh"
 
 #ifndef WORTFIX_INSTALLED_DATA_DIR
@@ -54,13 +55,6 @@ FileError Unusable(int error_number, const std::string& directory, const std::st
     return FileError::Described(error_number, directory, Place,
                                 "Das Datenverzeichnis " + directory + " " + what + ": " + ErrorCauseText(error_number) +
                                     ". Bitte mit WORTFIX_DATA=VERZEICHNIS ein beschreibbares Verzeichnis angeben.");
-}
-
-std::filesystem::path InstalledData()
-{
-    std::error_code error;
-    const auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
-    return InstalledDataDirectory(error ? std::filesystem::path() : executable, WORTFIX_INSTALLED_DATA_DIR);
 }
 
 bool IsMissingOrEmpty(const std::filesystem::path& directory)
@@ -107,6 +101,13 @@ std::filesystem::path InstalledDataDirectory(const std::filesystem::path& execut
     return {};
 }
 
+std::filesystem::path InstalledDataOfProgram()
+{
+    std::error_code error;
+    const auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
+    return InstalledDataDirectory(error ? std::filesystem::path() : executable, WORTFIX_INSTALLED_DATA_DIR);
+}
+
 void FillDataDirectory(const std::filesystem::path& to, const std::filesystem::path& from)
 {
     std::error_code error;
@@ -143,13 +144,24 @@ std::filesystem::path PrepareDataDirectory(SettingsReader& settings)
     const DataDirectoryChoice choice = ChooseDataDirectory(inputs);
     std::error_code error;
     const std::string name = choice.directory.string();
+    // An update of the data cut short is completed or dropped before any
+    // file of the directory is looked at.
+    if (std::filesystem::is_directory(choice.directory, error)) RecoverDataUpgrade(choice.directory);
     if (IsToBeFilled(choice)) {
         std::filesystem::create_directories(choice.directory, error);
         if (error) throw Unusable(error.value(), name, "lässt sich nicht anlegen");
+        const std::filesystem::path installed = InstalledDataOfProgram();
         try {
-            FillDataDirectory(choice.directory, InstalledData());
+            FillDataDirectory(choice.directory, installed);
         } catch (const FileError& failure) {
             throw Unusable(failure.ErrorNumber(), name, "lässt sich nicht mit den installierten Daten füllen");
+        }
+        try {
+            if (!ReadDataStamp(choice.directory))
+                if (const auto master = ReadMasterSet(installed)) StampFilledDirectory(choice.directory, *master);
+        } catch (const FileError&) {
+            // A directory that takes no stamp (read-only, say) is offered no
+            // update, which it could not take either; the dictionary works.
         }
     } else if (choice.named && std::filesystem::is_directory(choice.directory, error) &&
                !HoldsDatabaseFiles(choice.directory)) {
@@ -174,7 +186,7 @@ std::filesystem::path DataDirectoryToRead(SettingsReader& settings)
     const DataDirectoryInputs inputs = DataDirectoryInputsFrom(settings);
     const DataDirectoryChoice choice = ChooseDataDirectory(inputs);
     if (IsToBeFilled(choice) && !HoldsDatabaseFiles(choice.directory)) {
-        const std::filesystem::path installed = InstalledData();
+        const std::filesystem::path installed = InstalledDataOfProgram();
         if (!installed.empty() && HoldsDatabaseFiles(installed)) return installed;
     }
     return inputs.current / choice.directory;

@@ -55,16 +55,22 @@ inline constexpr const char* InstalledDataSubdirectory = "share/wortfix/master";
 std::filesystem::path InstalledDataDirectory(const std::filesystem::path& executable,
                                              const std::filesystem::path& fallback);
 
+// The installed master data of the running program: InstalledDataDirectory
+// of its executable, with the configured prefix's directory as fallback.
+std::filesystem::path InstalledDataOfProgram();
+
 // Copies each regular file of from that to lacks, through a temporary name
 // in to and a rename that never replaces: an existing file is never touched,
 // and an interrupted copy leaves no partial file under the real name. A
 // missing from copies nothing.
 void FillDataDirectory(const std::filesystem::path& to, const std::filesystem::path& from);
 
-// Chooses the data directory from the settings, creates and fills it where
-// it is the per-user one or a missing or empty WORTFIX_DATA, and checks that
-// it can be opened. Returns it as an absolute path. Throws FileError when
-// that fails, with a report that names the directory and the way out.
+// Chooses the data directory from the settings, completes an update of its
+// data that was cut short, creates and fills it where it is the per-user one
+// or a missing or empty WORTFIX_DATA (stamping it with the installed data it
+// was filled from), and checks that it can be opened. Returns it as an
+// absolute path. Throws FileError when that fails, with a report that names
+// the directory and the way out.
 std::filesystem::path PrepareDataDirectory(SettingsReader& settings);
 
 // The directory to read the dictionary from, preparing nothing: the chosen

@@ -2,8 +2,27 @@
 
 #include "base/file_error.hh"
 #include "records/letter_rules.hh"
+#include "records/text_number.hh"
 
 namespace wortfix {
+
+PrivateLibrary FindPrivateLibrary(RecordNumber count, std::string_view header_term)
+{
+    const auto number = WholeTextNumber(header_term);
+    const std::string count_text = std::to_string(count);
+    if (count < FirstDataRecord - 1) {
+        if (count < HeaderRecord || !number) return {1, {}};
+        if (*number >= FirstDataRecord) return {count + 1, {}};
+        return {count + 1, "Satz 27 nennt " + std::to_string(*number) + " als Anfang der Privatbank, die Datei hat " +
+                               count_text + " Sätze"};
+    }
+    if (!number)
+        return {count + 1, "Satz 27 hält keine Zahl als Anfang der Privatbank, die Datei hat " + count_text + " Sätze"};
+    if (*number < FirstDataRecord || *number > count + 1)
+        return {count + 1, "Satz 27 nennt " + std::to_string(*number) + " als Anfang der Privatbank, die Datei hat " +
+                               count_text + " Sätze"};
+    return {*number, {}};
+}
 
 std::optional<AddedEntry> AddPrivateEntry(DatabaseFiles& files, const EntryRecord& entry)
 {

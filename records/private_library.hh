@@ -1,16 +1,34 @@
-// The private library without a screen: adding an entry to the private
-// library of its term's database, and copying each database's private
-// entries into its export file "PRIVAT-" + L + ".DB0". The program's adding
-// and export and the data tool all store and copy through these.
+// The private library without a screen: where it begins in a file, adding an
+// entry to the private library of its term's database, and copying each
+// database's private entries into its export file "PRIVAT-" + L + ".DB0".
+// The program's adding and export, the update of the data and the data tool
+// all find, store and copy through these.
 #pragma once
 
 #include <filesystem>
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "records/database_files.hh"
 #include "records/entry_record.hh"
 
 namespace wortfix {
+
+// Where the user's entries of a database begin, which a rebuild and an
+// update keep.
+struct PrivateLibrary {
+    RecordNumber first = 1;  // first private record; beyond the file when there are none
+    std::string problem;     // not empty: the file does not tell, and nothing may be rebuilt
+};
+
+// From the file's record count and the term field of its header (record
+// 27). A file of fewer than 100 records has no complete reserved part: the
+// program created it empty and every record is the user's, unless record 27
+// holds a number, which marks a cut-off database (101 or more: nothing to
+// keep; less: cannot tell). A file of 100 records or more needs a header
+// that is a number from 101 to the count + 1.
+PrivateLibrary FindPrivateLibrary(RecordNumber count, std::string_view header_term);
 
 struct AddedEntry {
     char letter = ' ';

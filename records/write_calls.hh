@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstddef>
+#include <cstdio>
 
 namespace wortfix {
 
@@ -13,6 +14,9 @@ struct WriteCalls {
     ssize_t (*pwrite)(int fd, const void* data, std::size_t size, off_t offset) = ::pwrite;
     int (*fsync)(int fd) = ::fsync;
     int (*fdatasync)(int fd) = ::fdatasync;
+    // The renames and links that put a new set of files in place.
+    int (*rename)(const char* from, const char* to) = ::rename;
+    int (*link)(const char* from, const char* to) = ::link;
 };
 
 // The calls in use; the program never changes them.

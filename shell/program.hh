@@ -44,6 +44,7 @@ struct FieldTable {
 struct ShellState {
     std::string arguments;  // the command line after the program name, joined by blanks
     std::filesystem::path export_directory;  // where the export writes; absolute (WORTFIX_EXPORT_DIR)
+    std::filesystem::path installed_data;  // the installed master data, offered at start when newer
     std::chrono::milliseconds demo_pause{150};  // after each step of the demonstration (WORTFIX_DEMO_PAUSE)
     DisplayMode display;    // AdapterName, ColourMode, RestartFlag and the colour scheme
     std::string VersionText = ProgramVersion;

@@ -2,6 +2,7 @@
 
 #include "records/database_files.hh"
 #include "records/info_file.hh"
+#include "shell/data_upgrade_offer.hh"
 #include "shell/splash.hh"
 #include "shell/title_line.hh"
 
@@ -12,7 +13,10 @@ Feature StartUp(Program& program)
     program.windows.InitWindows(20);
     program.mouse.MouseReset();
     program.shell.display.AdapterName = AdapterNameOf(DetectAdapter());
-    return Restart(program);
+    const Feature next = Restart(program);
+    // Once a run, after the notice: a restart does not ask again.
+    OfferDataUpgrade(program);
+    return next;
 }
 
 Feature Restart(Program& program)

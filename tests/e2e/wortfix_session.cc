@@ -9,7 +9,7 @@ SessionOptions SessionFor(const WortfixOptions& options, const std::filesystem::
     session.arguments = options.arguments;
     session.rows = options.rows;
     session.columns = options.columns;
-    session.environment["WORTFIX_DATA"] = data_directory.string();
+    if (!options.per_user_data) session.environment["WORTFIX_DATA"] = data_directory.string();
     session.environment["WORTFIX_SOUND"] = std::string("0");
     if (!options.animations) session.environment["WORTFIX_ANIMATION"] = std::string("0");
     for (const auto& [name, value] : options.environment) session.environment[name] = value;
@@ -30,6 +30,8 @@ bool EntryIn(const ScreenView& screen, int entry, Look::Pair colours)
 
 }  // namespace
 
+std::filesystem::path WortfixBinary() { return WORTFIX_BINARY; }
+
 bool Shows(const ScreenCell& cell, Look::Pair colours) { return cell.fg == colours.fg && cell.bg == colours.bg; }
 
 DataDirectoryHolder::DataDirectoryHolder(const std::optional<std::filesystem::path>& given)
@@ -44,7 +46,7 @@ DataDirectoryHolder::DataDirectoryHolder(const std::optional<std::filesystem::pa
 
 WortfixSession::WortfixSession(WortfixOptions options)
     : DataDirectoryHolder(options.data_directory),
-      PtySession(WORTFIX_BINARY, SessionFor(options, data_directory_))
+      PtySession(options.program.value_or(WORTFIX_BINARY), SessionFor(options, data_directory_))
 {
 }
 

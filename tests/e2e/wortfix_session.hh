@@ -41,7 +41,16 @@ struct WortfixOptions {
     std::optional<std::filesystem::path> data_directory = {};
     // Added to the session's environment, replacing equal names.
     std::map<std::string, std::string> environment = {};
+    // Default: the program of the build.
+    std::optional<std::filesystem::path> program = {};
+    // No WORTFIX_DATA: the program chooses its per-user directory below
+    // XDG_DATA_HOME (given in environment) and fills it from the installed
+    // data; data_directory names that directory.
+    bool per_user_data = false;
 };
+
+// The program of the build.
+std::filesystem::path WortfixBinary();
 
 // Holds the data directory so that it exists before the program starts.
 class DataDirectoryHolder {

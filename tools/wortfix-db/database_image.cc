@@ -26,24 +26,6 @@ void ForEachRecord(const std::function<void(RecordNumber, std::span<char>)>& rea
     }
 }
 
-PrivateLibrary FindPrivateLibrary(RecordNumber count, std::string_view header_term)
-{
-    const auto number = WholeTextNumber(header_term);
-    const std::string count_text = std::to_string(count);
-    if (count < FirstDataRecord - 1) {
-        if (count < HeaderRecord || !number) return {1, {}};
-        if (*number >= FirstDataRecord) return {count + 1, {}};
-        return {count + 1, "Satz 27 nennt " + std::to_string(*number) + " als Anfang der Privatbank, die Datei hat " +
-                               count_text + " Sätze"};
-    }
-    if (!number)
-        return {count + 1, "Satz 27 hält keine Zahl als Anfang der Privatbank, die Datei hat " + count_text + " Sätze"};
-    if (*number < FirstDataRecord || *number > count + 1)
-        return {count + 1, "Satz 27 nennt " + std::to_string(*number) + " als Anfang der Privatbank, die Datei hat " +
-                               count_text + " Sätze"};
-    return {*number, {}};
-}
-
 bool DatabaseImage::Open(const std::filesystem::path& path, std::string name)
 {
     return file_.OpenIfExists(path, EntryRecordLength, std::move(name), "ReadWholeFile");

@@ -12,6 +12,7 @@
 
 #include "records/database_files.hh"
 #include "records/entry_record.hh"
+#include "records/private_library.hh"
 #include "records/record_file.hh"
 
 namespace wortfix {
@@ -24,20 +25,6 @@ inline constexpr RecordNumber RecordsPerRun = 1024;
 // run at a time.
 void ForEachRecord(const std::function<void(RecordNumber, std::span<char>)>& read, RecordNumber first,
                    RecordNumber last, const std::function<void(RecordNumber, std::string_view)>& visit);
-
-// Where the user's entries of a database begin, which a rebuild keeps.
-struct PrivateLibrary {
-    RecordNumber first = 1;  // first private record; beyond the file when there are none
-    std::string problem;     // not empty: the file does not tell, and nothing may be rebuilt
-};
-
-// From the file's record count and the term field of its header (record
-// 27). A file of fewer than 100 records has no complete reserved part: the
-// program created it empty and every record is the user's, unless record 27
-// holds a number, which marks a cut-off database (101 or more: nothing to
-// keep; less: cannot tell). A file of 100 records or more needs a header
-// that is a number from 101 to the count + 1.
-PrivateLibrary FindPrivateLibrary(RecordNumber count, std::string_view header_term);
 
 class DatabaseImage {
 public:

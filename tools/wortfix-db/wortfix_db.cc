@@ -31,6 +31,7 @@
 #include "tools/wortfix-db/query_commands.hh"
 #include "tools/wortfix-db/source_file.hh"
 #include "tools/wortfix-db/source_text.hh"
+#include "tools/wortfix-db/upgrade_command.hh"
 
 namespace wortfix {
 namespace {
@@ -55,6 +56,7 @@ constexpr const char* ToolHelp =
     "  search TEXT [--dir VERZEICHNIS]       TEXT in allen 26 Datenbanken suchen\n"
     "  add BEGRIFF ZEILE1 [ZEILE2 [ZEILE3]]  einen Eintrag der Privatbank anhängen\n"
     "  export ZIELVERZEICHNIS                die Privatbank nach PRIVAT-L.DB0 kopieren\n"
+    "  upgrade [--dir VERZEICHNIS] [--undo]  neuere installierte Stammdaten übernehmen\n"
     "\n"
     "  wortfix-db BEFEHL --help zeigt die Hilfe eines Befehls,\n"
     "  wortfix-db --version die Version.\n"
@@ -300,6 +302,7 @@ int Run(int argc, char** argv)
         {"search", SearchCommandHelp, SearchCommand},
         {"add", AddCommandHelp, AddCommand},
         {"export", ExportCommandHelp, ExportCommand},
+        {"upgrade", UpgradeCommandHelp, UpgradeCommand},
     };
     if (command == "--help" || command == "-h" || command == "help") {
         std::cout << ToolHelp;

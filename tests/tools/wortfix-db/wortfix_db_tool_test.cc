@@ -53,6 +53,10 @@ TEST_F(WortfixDbTool, AnswersHelpAndWrongUsage)
     const Result missing = Run("dump " + Path("fehlt"));
     EXPECT_EQ(missing.status, 1);
     EXPECT_NE(missing.err.find("kein Verzeichnis"), std::string::npos) << missing.err;
+    const Result no_data = Run("upgrade --dir " + Path("fehlt"));
+    EXPECT_EQ(no_data.status, 1);
+    EXPECT_NE(no_data.err.find("ist kein Datenverzeichnis mit Datenbanken"), std::string::npos) << no_data.err;
+    EXPECT_FALSE(std::filesystem::exists(directory / "fehlt")) << "nothing is created for it";
 }
 
 TEST_F(WortfixDbTool, AUsageMistakeIsOneLineWithTheWayToTheHelp)
@@ -64,6 +68,9 @@ TEST_F(WortfixDbTool, AUsageMistakeIsOneLineWithTheWayToTheHelp)
         {"", "wortfix-db: kein Befehl angegeben (Hilfe: wortfix-db --help)\n"},
         {"zaubern", "wortfix-db: unbekannter Befehl zaubern (Hilfe: wortfix-db --help)\n"},
         {"build nur-eins", "wortfix-db: build erwartet QUELLE.tsv und VERZEICHNIS (Hilfe: wortfix-db build --help)\n"},
+        {"upgrade --schnell", "wortfix-db: unbekannte Option --schnell (Hilfe: wortfix-db upgrade --help)\n"},
+        {"upgrade --dir", "wortfix-db: --dir erwartet ein VERZEICHNIS (Hilfe: wortfix-db upgrade --help)\n"},
+        {"upgrade jetzt", "wortfix-db: upgrade erwartet keine Argumente, nur Optionen (Hilfe: wortfix-db upgrade --help)\n"},
     };
     for (const auto& c : cases) {
         const Result result = Run(c.arguments);

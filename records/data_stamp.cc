@@ -1,0 +1,194 @@
+#include "records/data_stamp.hh"
+
+#include <cerrno>
+#include <charconv>
+#include <fstream>
+#include <iterator>
+
+#include "base/file_error.hh"
+#include "records/atomic_file.hh"
+#include "records/entry_record.hh"
+#include "records/info_file.hh"
+#include "records/letter_rules.hh"
+#include "records/private_library.hh"
+
+namespace wortfix {
+namespace {
+
+constexpr const char* Place = "UpgradeDataDirectory";
+constexpr std::string_view Magic = "WORTFIX-Stempel 1";
+constexpr std::string_view Unknown = "unbekannt";
+
+// The whole file, or nothing when it does not exist.
+std::optional<std::string> ReadIfPresent(const std::filesystem::path& path)
+{
+    std::error_code error;
+    if (!std::filesystem::exists(path, error)) return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw FileError(errno != 0 ? errno : EIO, path.string(), Place);
+    std::string contents{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (in.bad()) throw FileError(errno != 0 ? errno : EIO, path.string(), Place);
+    return contents;
+}
+
+std::string Hex(std::uint64_t value, int digits)
+{
+    static constexpr char Digits[] = "0123456789abcdef";
+    std::string text(static_cast<std::size_t>(digits), '0');
+    for (int i = digits - 1; i >= 0; --i, value >>= 4) text[static_cast<std::size_t>(i)] = Digits[value & 15];
+    return text;
+}
+
+std::optional<std::uint64_t> ParseHex(std::string_view text)
+{
+    std::uint64_t value = 0;
+    if (text.empty() || text.size() > 16) return std::nullopt;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, 16);
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+}  // namespace
+
+std::uint64_t DataChecksum(std::string_view bytes)
+{
+    std::uint64_t hash = 0xcbf29ce484222325ULL;
+    for (const char byte : bytes) {
+        hash ^= static_cast<unsigned char>(byte);
+        hash *= 0x100000001b3ULL;
+    }
+    return hash;
+}
+
+std::uint32_t RecordChecksum(std::string_view record)
+{
+    const std::uint64_t hash = DataChecksum(record);
+    return static_cast<std::uint32_t>(hash ^ (hash >> 32));
+}
+
+RecordNumber MasterRecordsEnd(std::string_view file)
+{
+    const auto count = static_cast<RecordNumber>(file.size() / EntryRecordLength);
+    std::string_view header_term;
+    if (count >= HeaderRecord)
+        header_term = file.substr(static_cast<std::size_t>(HeaderRecord - 1) * EntryRecordLength, TermWidth);
+    const PrivateLibrary library = FindPrivateLibrary(count, header_term);
+    return library.problem.empty() ? library.first : 0;
+}
+
+std::optional<MasterSet> ReadMasterSet(const std::filesystem::path& directory)
+{
+    std::error_code error;
+    if (directory.empty() || !std::filesystem::is_directory(directory, error)) return std::nullopt;
+    MasterSet set;
+    std::string names;
+    for (std::size_t i = 0; i < DatabaseLetters.size(); ++i) {
+        auto file = ReadIfPresent(directory / *DatabaseFileName(DatabaseLetters[i]));
+        if (!file || file->size() % EntryRecordLength != 0) return std::nullopt;
+        const RecordNumber end = MasterRecordsEnd(*file);
+        // An installed database is a whole one: index, header, reserved part.
+        if (end < FirstDataRecord) return std::nullopt;
+        StampedDatabase& stamped = set.stamped[i];
+        stamped.file_checksum = DataChecksum(*file);
+        for (RecordNumber n = FirstDataRecord; n < end; ++n)
+            stamped.records.push_back(RecordChecksum(
+                std::string_view(*file).substr(static_cast<std::size_t>(n - 1) * EntryRecordLength, EntryRecordLength)));
+        names += Hex(stamped.file_checksum, 16);
+        set.databases[i] = std::move(*file);
+    }
+    set.info_lines = ReadIfPresent(directory / InfoFileName);
+    names += set.info_lines ? Hex(DataChecksum(*set.info_lines), 16) : std::string("-");
+    set.checksum = DataChecksum(names);
+    return set;
+}
+
+DataStamp StampOf(const MasterSet& master, std::string version)
+{
+    DataStamp stamp;
+    stamp.version = std::move(version);
+    stamp.origin = master.checksum;
+    stamp.databases = master.stamped;
+    return stamp;
+}
+
+// "WORTFIX-Stempel 1", "Version 3.1", "Stammdaten <hex>|unbekannt",
+// "Abgelehnt <hex>|-", then for a known origin one line per database:
+// letter, file checksum, the record checksums (8 hex digits each) without
+// separators.
+std::string StampText(const DataStamp& stamp)
+{
+    std::string text(Magic);
+    text += "\nVersion " + stamp.version + "\n";
+    text += "Stammdaten " + (stamp.origin ? Hex(*stamp.origin, 16) : std::string(Unknown)) + "\n";
+    text += "Abgelehnt " + (stamp.declined ? Hex(*stamp.declined, 16) : std::string("-")) + "\n";
+    if (!stamp.origin) return text;
+    for (std::size_t i = 0; i < DatabaseLetters.size(); ++i) {
+        const StampedDatabase& database = stamp.databases[i];
+        text += DatabaseLetters[i];
+        text += " " + Hex(database.file_checksum, 16) + " ";
+        text.reserve(text.size() + database.records.size() * 8 + 1);
+        for (const std::uint32_t record : database.records) text += Hex(record, 8);
+        text += "\n";
+    }
+    return text;
+}
+
+std::optional<DataStamp> ParseStamp(std::string_view text)
+{
+    std::vector<std::string_view> lines;
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        if (end == std::string_view::npos) return std::nullopt;  // cut short
+        lines.push_back(text.substr(0, end));
+        text.remove_prefix(end + 1);
+    }
+    if (lines.size() < 4 || lines[0] != Magic || !lines[1].starts_with("Version ") ||
+        !lines[2].starts_with("Stammdaten ") || !lines[3].starts_with("Abgelehnt "))
+        return std::nullopt;
+    DataStamp stamp;
+    stamp.version = std::string(lines[1].substr(8));
+    const std::string_view origin = lines[2].substr(11);
+    if (origin != Unknown) {
+        stamp.origin = ParseHex(origin);
+        if (!stamp.origin) return std::nullopt;
+    }
+    const std::string_view declined = lines[3].substr(10);
+    if (declined != "-") {
+        stamp.declined = ParseHex(declined);
+        if (!stamp.declined) return std::nullopt;
+    }
+    if (!stamp.origin) return lines.size() == 4 ? std::optional(stamp) : std::nullopt;
+    if (lines.size() != 4 + DatabaseLetters.size()) return std::nullopt;
+    for (std::size_t i = 0; i < DatabaseLetters.size(); ++i) {
+        const std::string_view line = lines[4 + i];
+        if (line.size() < 19 || line[0] != DatabaseLetters[i] || line[1] != ' ' || line[18] != ' ') return std::nullopt;
+        const auto file = ParseHex(line.substr(2, 16));
+        const std::string_view records = line.substr(19);
+        if (!file || records.size() % 8 != 0) return std::nullopt;
+        StampedDatabase& database = stamp.databases[i];
+        database.file_checksum = *file;
+        for (std::size_t at = 0; at < records.size(); at += 8) {
+            const auto record = ParseHex(records.substr(at, 8));
+            if (!record) return std::nullopt;
+            database.records.push_back(static_cast<std::uint32_t>(*record));
+        }
+    }
+    return stamp;
+}
+
+std::optional<DataStamp> ReadDataStamp(const std::filesystem::path& directory)
+{
+    const auto text = ReadIfPresent(directory / DataStampFileName);
+    if (!text) return std::nullopt;
+    return ParseStamp(*text);
+}
+
+void WriteDataStamp(const std::filesystem::path& directory, const DataStamp& stamp)
+{
+    const auto path = directory / DataStampFileName;
+    RemoveStaleTemporaries(path);
+    WriteFileAtomically(path, StampText(stamp));
+    if (const int failure = SyncDirectory(directory)) throw FileError(failure, directory.string(), Place);
+}
+
+}  // namespace wortfix

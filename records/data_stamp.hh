@@ -1,0 +1,82 @@
+// Which master data a data directory was filled from: the stamp file beside
+// its databases (the program's version, a checksum of each installed
+// database and of each of its master records), the checksums of an
+// installed master set, and the choice to keep the old data for now.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "records/record_file.hh"
+
+namespace wortfix {
+
+// The stamp in the data directory; hidden, so that a fill never copies one.
+inline constexpr const char* DataStampFileName = ".wortfix-stamp";
+
+// 64-bit FNV-1a.
+std::uint64_t DataChecksum(std::string_view bytes);
+// The checksum a stamp keeps of one master record (100 bytes).
+std::uint32_t RecordChecksum(std::string_view record);
+
+// One master database as a stamp knows it: the checksum of the whole
+// installed file and of each master record, in record order from 101.
+struct StampedDatabase {
+    std::uint64_t file_checksum = 0;
+    std::vector<std::uint32_t> records;
+
+    bool operator==(const StampedDatabase&) const = default;
+};
+
+// The installed master data: the 26 databases (what their headers say is
+// master: records 1 to the private start - 1) and the information lines.
+struct MasterSet {
+    std::array<std::string, 26> databases;  // whole files
+    std::optional<std::string> info_lines;  // WORTFIX0.DBS, when installed
+    std::array<StampedDatabase, 26> stamped;
+    // Over the 26 file checksums and the information lines: the set's name.
+    std::uint64_t checksum = 0;
+};
+
+// Reads the installed master set from directory; nothing when a database is
+// missing or its master part cannot be told (installed data incomplete or
+// damaged: no update is offered from it). Throws FileError when a file that
+// is there cannot be read.
+std::optional<MasterSet> ReadMasterSet(const std::filesystem::path& directory);
+
+// The records 1 to (first private record - 1) of a database file as it was
+// installed: its header names where its private part would begin.
+RecordNumber MasterRecordsEnd(std::string_view file);
+
+struct DataStamp {
+    std::string version;  // of the program that wrote the stamp
+    // The master set the databases were filled from; nothing when that
+    // cannot be told (a directory of an older version that resembles no
+    // installed set).
+    std::optional<std::uint64_t> origin;
+    std::array<StampedDatabase, 26> databases;
+    // The installed set whose update the user declined: not offered again
+    // until the installed data change.
+    std::optional<std::uint64_t> declined;
+
+    bool operator==(const DataStamp&) const = default;
+};
+
+DataStamp StampOf(const MasterSet& master, std::string version);
+
+// The stamp as text, and back; nothing for a text that is no stamp.
+std::string StampText(const DataStamp& stamp);
+std::optional<DataStamp> ParseStamp(std::string_view text);
+
+// The stamp of directory; nothing when there is none or it cannot be read
+// as one. Throws FileError when the file is there but cannot be read.
+std::optional<DataStamp> ReadDataStamp(const std::filesystem::path& directory);
+// Writes the stamp atomically and syncs the directory.
+void WriteDataStamp(const std::filesystem::path& directory, const DataStamp& stamp);
+
+}  // namespace wortfix
