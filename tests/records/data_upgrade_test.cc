@@ -26,9 +26,8 @@ namespace {
 
 void BuildSet(const std::filesystem::path& directory, const std::string& source)
 {
-    const EntrySource entries = ReadEntrySource(source);
-    ASSERT_TRUE(entries.problems.empty());
-    ASSERT_TRUE(BuildDatabases(entries.entries, directory).problems.empty());
+    ASSERT_TRUE(ReadEntrySource(source).problems.empty());
+    ASSERT_TRUE(BuildDatabases(source, directory).problems.empty());
 }
 
 MasterSet MasterOf(const std::filesystem::path& directory)
@@ -218,10 +217,17 @@ TEST_F(Upgrade, UndoPutsTheBackupBackAndKeepsTheReplacedSet)
     EXPECT_FALSE(UndoDataUpgrade(empty.path(), installed).changed);
 }
 
+// The database of letter as the build lays it out from source, with no
+// private library.
+std::string MasterDatabase(std::string_view source, char letter)
+{
+    return LayoutDatabase(source, IndexEntrySource(source).by_letter[static_cast<std::size_t>(letter - 'A')], {});
+}
+
 TEST(CarryOver, ADamagedHeaderIsRefusedAndAShortFileOfPrivateEntriesKeptWhole)
 {
-    const std::string master = LayoutDatabase(ReadEntrySource("Haus\tGebäude\n").entries, {});
-    std::string damaged = LayoutDatabase(ReadEntrySource("Haus\tGebäude\n").entries, {});
+    const std::string master = MasterDatabase("Haus\tGebäude\n", 'H');
+    std::string damaged = master;
     damaged.replace(26 * 100, 19, FitField("17", 19));
     EXPECT_FALSE(CarryOverDatabase(damaged, nullptr, master).problem.empty());
 
@@ -235,9 +241,8 @@ TEST(CarryOver, ADamagedHeaderIsRefusedAndAShortFileOfPrivateEntriesKeptWhole)
 
 TEST(CarryOver, TheNthRecordOfATermGoesToTheNthOfItInTheNewData)
 {
-    const auto source = [](const std::string& text) { return ReadEntrySource(text).entries; };
-    const std::string old_master = LayoutDatabase(source("Bank\tSitz\nBank\tGeldhaus\nBar\tKneipe\n"), {});
-    const std::string new_master = LayoutDatabase(source("Bank\tSitzmöbel\nBank\tKreditinstitut\n"), {});
+    const std::string old_master = MasterDatabase("Bank\tSitz\nBank\tGeldhaus\nBar\tKneipe\n", 'B');
+    const std::string new_master = MasterDatabase("Bank\tSitzmöbel\nBank\tKreditinstitut\n", 'B');
     StampedDatabase stamped;
     for (RecordNumber n = 101; n <= 103; ++n) stamped.records.push_back(RecordChecksum(old_master.substr((n - 1) * 100, 100)));
     std::string user = old_master;

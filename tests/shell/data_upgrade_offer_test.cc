@@ -30,7 +30,7 @@ const std::string OfferPicture = TextBlock(R"(
 
 void BuildSet(const std::filesystem::path& directory, const std::string& source)
 {
-    ASSERT_TRUE(BuildDatabases(ReadEntrySource(source).entries, directory).problems.empty());
+    ASSERT_TRUE(BuildDatabases(source, directory).problems.empty());
 }
 
 // A data directory filled from the old set with an entry of the user's, the
