@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -12,11 +13,13 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <set>
 #include <utility>
 
 #include "base/file_error.hh"
 #include "base/german_numbers.hh"
+#include "base/version.hh"
 #include "records/atomic_file.hh"
 #include "records/database_files.hh"
 #include "records/entry_record.hh"
@@ -25,10 +28,6 @@
 #include "records/private_library.hh"
 #include "records/record_file.hh"
 #include "records/write_calls.hh"
-
-#ifndef WORTFIX_VERSION
-#define WORTFIX_VERSION ""
-#endif
 
 namespace wortfix {
 namespace {
@@ -172,6 +171,83 @@ void KeepOldSet(const std::filesystem::path& directory, const std::filesystem::p
     SyncOrThrow(directory);
 }
 
+// The decision mark: the backup's name, then the length each database had
+// when the decision was taken ("WORTFIXA.DBS 123400"), so that a completion
+// after a kill can carry over what another process appended meanwhile.
+std::string DecisionMark(const std::filesystem::path& directory, const std::string& backup)
+{
+    std::string mark = backup + "\n";
+    for (const char letter : DatabaseLetters) {
+        const std::string name = *DatabaseFileName(letter);
+        std::error_code error;
+        const auto size = std::filesystem::file_size(directory / name, error);
+        if (!error) mark += name + " " + std::to_string(size) + "\n";
+    }
+    return mark;
+}
+
+std::map<std::string, std::uintmax_t> DecidedLengths(std::string_view mark)
+{
+    std::map<std::string, std::uintmax_t> lengths;
+    std::size_t start = mark.find('\n');
+    while (start != std::string_view::npos && start + 1 < mark.size()) {
+        const std::size_t end = mark.find('\n', start + 1);
+        const std::string_view line = mark.substr(start + 1, end == std::string_view::npos ? end : end - start - 1);
+        if (const std::size_t blank = line.find(' '); blank != std::string_view::npos)
+            lengths[std::string(line.substr(0, blank))] = std::strtoull(std::string(line.substr(blank + 1)).c_str(), nullptr, 10);
+        start = end;
+    }
+    return lengths;
+}
+
+bool IsDatabaseFileName(std::string_view name)
+{
+    return name.size() == 12 && name.starts_with("WORTFIX") && name.ends_with(".DBS") && IsDatabaseLetter(name[7]);
+}
+
+// Renames the staged database over the current one under the current one's
+// lock, after appending to it the whole records the current file gained
+// since the decision: entries a program that was already running added
+// between a killed update and its completion.
+void CompleteDatabase(const std::filesystem::path& staged, const std::filesystem::path& current,
+                      std::optional<std::uintmax_t> decided_length)
+{
+    const int fd = ::open(current.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno != ENOENT) throw FileError(errno, current.string(), Place);
+        RenameOrThrow(staged, current);
+        return;
+    }
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    while (::flock(fd, LOCK_EX) != 0)
+        if (errno != EINTR) throw FileError(errno, current.string(), Place);
+    struct stat status {};
+    if (::fstat(fd, &status) != 0) throw FileError(errno, current.string(), Place);
+    const auto length = static_cast<std::uintmax_t>(status.st_size);
+    if (decided_length && length > *decided_length) {
+        const std::uintmax_t whole = (length - *decided_length) / EntryRecordLength * EntryRecordLength;
+        std::string gained(static_cast<std::size_t>(whole), '\0');
+        std::size_t got = 0;
+        while (got < gained.size()) {
+            const ssize_t n = ::pread(fd, gained.data() + got, gained.size() - got,
+                                      static_cast<off_t>(*decided_length + got));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) throw FileError(n < 0 ? errno : EIO, current.string(), Place);
+            got += static_cast<std::size_t>(n);
+        }
+        auto contents = ReadIfPresent(staged);
+        if (!contents) throw FileError(ENOENT, staged.string(), Place);
+        *contents += gained;
+        AtomicFile file(staged);
+        file.Write(*contents);
+        file.Commit();
+    }
+    RenameOrThrow(staged, current);
+}
+
 // Puts files in place: staged in the working directory, each checked
 // against what it should hold, the old set linked into a new backup, the
 // decision marked, then renamed one by one. A kill before the mark leaves
@@ -198,7 +274,7 @@ std::string StageAndReplace(const std::filesystem::path& directory, const NamedF
             throw FileError(EIO, (staging / name).string(), Place);
     }
     KeepOldSet(directory, directory / backup);
-    WriteFileAtomically(staging / DecidedMark, backup + "\n");
+    WriteFileAtomically(staging / DecidedMark, DecisionMark(directory, backup));
     SyncOrThrow(staging);
     // Decided: from here on the new set is the directory's.
     for (const auto& [name, contents] : files) RenameOrThrow(staging / name, directory / name);
@@ -210,16 +286,31 @@ std::string StageAndReplace(const std::filesystem::path& directory, const NamedF
     return backup;
 }
 
-void RecoverLocked(const std::filesystem::path& directory)
+// databases_locked: the caller holds the databases' locks (an update that
+// failed on its way), so nothing can have been appended since the decision.
+void RecoverLocked(const std::filesystem::path& directory, bool databases_locked = false)
 {
     const auto staging = directory / UpgradeStagingName;
     std::error_code error;
     if (!std::filesystem::is_directory(std::filesystem::symlink_status(staging, error))) return;
-    if (std::filesystem::exists(staging / DecidedMark, error)) {
+    if (const auto mark = ReadIfPresent(staging / DecidedMark)) {
+        const auto lengths = DecidedLengths(*mark);
+        std::vector<std::filesystem::path> staged;
         for (const auto& entry : std::filesystem::directory_iterator(staging)) {
             const std::string name = entry.path().filename().string();
             if (name == DecidedMark || name == BackupNote || !entry.is_regular_file(error)) continue;
-            RenameOrThrow(entry.path(), directory / name);
+            if (name.starts_with(".")) continue;  // an atomic write's leftover
+            staged.push_back(entry.path());
+        }
+        for (const auto& path : staged) {
+            const std::string name = path.filename().string();
+            if (IsDatabaseFileName(name) && !databases_locked) {
+                const auto found = lengths.find(name);
+                CompleteDatabase(path, directory / name,
+                                 found == lengths.end() ? std::nullopt : std::optional(found->second));
+            } else {
+                RenameOrThrow(path, directory / name);
+            }
         }
         SyncOrThrow(directory);
         // The note goes before the mark: a working directory with a note
@@ -246,7 +337,7 @@ std::string ReplaceSet(const std::filesystem::path& directory, const NamedFiles&
         return StageAndReplace(directory, files);
     } catch (const FileError&) {
         try {
-            RecoverLocked(directory);
+            RecoverLocked(directory, true);
         } catch (const FileError&) {
             // The next start completes or drops it; the first failure is the one to report.
         }
@@ -423,7 +514,7 @@ void DeclineDataUpgrade(const std::filesystem::path& directory, const MasterSet&
 void StampFilledDirectory(const std::filesystem::path& directory, const MasterSet& installed)
 {
     if (ReadDataStamp(directory)) return;
-    DataStamp stamp = StampOf(installed, WORTFIX_VERSION);
+    DataStamp stamp = StampOf(installed, ProgramVersion);
     for (std::size_t i = 0; i < DatabaseLetters.size(); ++i) {
         const auto file = ReadIfPresent(directory / *DatabaseFileName(DatabaseLetters[i]));
         const std::string_view user = file ? std::string_view(*file) : std::string_view();
@@ -448,7 +539,7 @@ UpgradeSummary UpgradeDataDirectory(const std::filesystem::path& directory, cons
     WithDatabasesLocked(directory, [&](const std::array<std::string, 26>& users) {
         const auto stamp = ReadDataStamp(directory);
         const bool known = stamp && stamp->origin;
-        DataStamp next = StampOf(installed, WORTFIX_VERSION);
+        DataStamp next = StampOf(installed, ProgramVersion);
         NamedFiles files;
         bool differs = false;
         for (std::size_t i = 0; i < users.size(); ++i) {
@@ -510,7 +601,7 @@ UpgradeSummary UndoDataUpgrade(const std::filesystem::path& directory, const std
         files.emplace_back(name, std::move(*contents));
     }
     if (auto info = ReadIfPresent(from / InfoFileName)) files.emplace_back(InfoFileName, std::move(*info));
-    DataStamp stamp = ReadDataStamp(from).value_or(DataStamp{WORTFIX_VERSION, std::nullopt, {}, std::nullopt});
+    DataStamp stamp = ReadDataStamp(from).value_or(DataStamp{ProgramVersion, std::nullopt, {}, std::nullopt});
     if (installed) stamp.declined = installed->checksum;
     files.emplace_back(DataStampFileName, StampText(stamp));
     WithDatabasesLocked(directory, [&](const std::array<std::string, 26>& users) {

@@ -388,6 +388,41 @@ TEST_P(Interrupted, AtEveryCallLeavesTheOldSetOrTheNewSet)
     EXPECT_GT(new_outcomes, 0);
 }
 
+// A program that was running when an update was killed after its decision
+// may add an entry before the next start completes the update: the entry is
+// carried into the new set, not renamed away.
+TEST_F(Upgrade, AnEntryAddedBetweenAKilledDecidedUpdateAndItsCompletionIsKept)
+{
+    Stamp();
+    DoUserWork(data_.path());
+    const MasterSet installed = MasterOf(new_master_.path());
+    auto privates = UpdatedPrivateEntries;
+    privates['H'].push_back({"Hummel", "summt", "", ""});
+    const auto expected = Expected(UpdatedMasterSource, privates);
+
+    TemporaryDirectory pristine;
+    std::filesystem::copy(data_.path(), pristine.path(), std::filesystem::copy_options::recursive);
+    int decided_kills = 0;
+    for (int call = 1;; ++call) {
+        ASSERT_LT(call, 2000) << "the update never finished";
+        const ChildResult result = RunInChild([&] {
+            CallTrap::Install(call, 0);
+            return UpgradeDataDirectory(data_.path(), installed).changed ? 0 : 3;
+        });
+        if (result.exited && result.code == 0) break;
+        ASSERT_EQ(result.signal, SIGKILL) << call << ": " << result.Describe();
+        if (std::filesystem::exists(data_ / UpgradeStagingName / "FERTIG")) {
+            ++decided_kills;
+            AppendPrivate(data_.path(), {"Hummel", "summt", "", ""});
+            RecoverDataUpgrade(data_.path());
+            EXPECT_EQ(SnapshotDifferences(expected, DatabaseSnapshot(data_.path())), "") << "killed at call " << call;
+        }
+        std::filesystem::remove_all(data_.path());
+        std::filesystem::copy(pristine.path(), data_.path(), std::filesystem::copy_options::recursive);
+    }
+    EXPECT_GT(decided_kills, 0) << "no kill fell after the decision";
+}
+
 INSTANTIATE_TEST_SUITE_P(
     EveryCall, Interrupted,
     ::testing::Values(Interruption{"UpdateKilled", Operation::Update, 0},
