@@ -68,39 +68,6 @@ std::string_view LineDrawingKeys(char32_t character)
     }
 }
 
-// The Unicode glyph of a VT100 line-drawing key.
-char32_t LineDrawingGlyph(char key)
-{
-    switch (key) {
-    case 'q': return U'─';
-    case 'x': return U'│';
-    case 'l': return U'┌';
-    case 'k': return U'┐';
-    case 'm': return U'└';
-    case 'j': return U'┘';
-    case 't': return U'├';
-    case 'u': return U'┤';
-    case 'w': return U'┬';
-    case 'v': return U'┴';
-    case 'n': return U'┼';
-    case 'a': return U'▒';
-    case '0': return U'█';
-    case '`': return U'◆';
-    case 'f': return U'°';
-    case 'g': return U'±';
-    case 'y': return U'≤';
-    case 'z': return U'≥';
-    case '{': return U'π';
-    case '}': return U'£';
-    case '~': return U'·';
-    case '+': return U'→';
-    case ',': return U'←';
-    case '-': return U'↑';
-    case '.': return U'↓';
-    default: return U' ';
-    }
-}
-
 // The nearest ASCII form of every non-ASCII CP437 glyph, as pairs.
 constexpr std::u32string_view AsciiForms =
     U"ÇCüuéeâaäaàaåaçcêeëeèeïiîiìiÄAÅAÉEæaÆAôoöoòoûuùuÿyÖOÜU¢c£L¥Y₧Pƒf"
@@ -108,7 +75,7 @@ constexpr std::u32string_view AsciiForms =
     U"░#▒#▓#█#▄#▌#▐#▀#"
     U"─-═=│|║|"
     U"αaßsΓGπnΣSσoµuτtΦOΘOΩOδdεe∞8φo∩n≡=±+≥>≤<⌠(⌡)÷/≈~°o∙.·.√v\u207Fn²2■#\u00A0 "
-    U"☺o☻o♥*♦*♣*♠*•*◘*○o◙o♂*♀*♪*♫*☼*►>◄<↕|‼!¶P§S▬-↨|↑^↓v→>←<∟L↔-▲^▼v⌂^€E";
+    U"☺o☻o♥*♦*♣*♠*•*◘*○o◙o♂*♀*♪*♫*☼*►>◄<↕|‼!¶P§S▬-↨|↑^↓v→>←<∟L↔-▲^▼v⌂^€E×x";
 
 char AsciiForm(char32_t character)
 {
@@ -152,6 +119,38 @@ std::optional<TerminalCharset> CharsetOfLocaleName(std::string_view name)
     return std::nullopt;
 }
 
+char32_t LineDrawingGlyph(char key)
+{
+    switch (key) {
+    case 'q': return U'─';
+    case 'x': return U'│';
+    case 'l': return U'┌';
+    case 'k': return U'┐';
+    case 'm': return U'└';
+    case 'j': return U'┘';
+    case 't': return U'├';
+    case 'u': return U'┤';
+    case 'w': return U'┬';
+    case 'v': return U'┴';
+    case 'n': return U'┼';
+    case 'a': return U'▒';
+    case '0': return U'█';
+    case '`': return U'◆';
+    case 'f': return U'°';
+    case 'g': return U'±';
+    case 'y': return U'≤';
+    case 'z': return U'≥';
+    case '{': return U'π';
+    case '}': return U'£';
+    case '~': return U'·';
+    case '+': return U'→';
+    case ',': return U'←';
+    case '-': return U'↑';
+    case '.': return U'↓';
+    default: return U' ';
+    }
+}
+
 Glyph GlyphOf(std::uint8_t code, const GlyphRepertoire& repertoire)
 {
     const char32_t character = code == 0 ? U' ' : Cp437ToUnicode(code);
@@ -162,6 +161,10 @@ Glyph GlyphOf(std::uint8_t code, const GlyphRepertoire& repertoire)
     if (EightBitOf(character, own)) return {Encoded(character, charset), false};
     for (const char key : LineDrawingKeys(character)) {
         if (repertoire.line_drawing.find(key) == std::string::npos) continue;
+        // Through the alternate set only the VT100's own graphics (60-7E),
+        // which every terminal and converter knows; block and arrows are
+        // extensions of some.
+        if (!repertoire.line_drawing_as_unicode && (key < 0x60 || key > 0x7E)) continue;
         if (repertoire.line_drawing_as_unicode) return {Encoded(LineDrawingGlyph(key), TerminalCharset::Utf8), false};
         return {std::string(1, key), true};
     }

@@ -50,6 +50,10 @@ Glyph GlyphOf(std::uint8_t code, const GlyphRepertoire& repertoire);
 // All 256 at once, for the painter.
 std::array<Glyph, 256> GlyphTable(const GlyphRepertoire& repertoire);
 
+// The glyph of a VT100 line-drawing key ("q" is a horizontal line), as a
+// UTF-8 terminal shows it.
+char32_t LineDrawingGlyph(char key);
+
 // A message in the terminal's character set, characters it lacks by their
 // nearest ASCII form; the text is UTF-8.
 std::string EncodeText(std::string_view utf8, TerminalCharset charset);
