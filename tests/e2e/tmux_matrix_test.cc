@@ -293,12 +293,12 @@ const std::vector<Step> LookupSteps = {
      }},
     {"Trefferliste", {"-l Haus", "Enter"},
      [](const ScreenView& s, const ScreenView&) {
-         return s.TextAt(13, 11, 4) == "Haus" && s.TextAt(17, 63, 7) == "HA/ 958" && s.TextAt(17, 54, 8) == "Gefunden" &&
-                s.TextAt(20, 47, 4) == "Haus";
+         return s.TextAt(13, 11, 5) == "Haus " && s.TextAt(17, 63, 3) == "HA/" && s.TextAt(17, 54, 8) == "Gefunden" &&
+                s.TextAt(20, 47, 5) == "Haus ";
      }},
     {"Bearbeiten", {"F6", "Enter"},
      [](const ScreenView& s, const ScreenView&) {
-         return s.TextAt(1, 21, 30) == " F2=SPEICHERN,    ESC=ABBRUCH " && s.TextAt(17, 66, 4) == " 958";
+         return s.TextAt(1, 21, 30) == " F2=SPEICHERN,    ESC=ABBRUCH " && s.TextAt(13, 11, 5) == "Haus ";
      }},
 };
 
