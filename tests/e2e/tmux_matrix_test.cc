@@ -71,7 +71,16 @@ std::optional<std::string> Output(const std::vector<std::string>& command)
 class TmuxServer {
 public:
     TmuxServer() : socket_("wortfix-test-" + std::to_string(getpid())) {}
-    ~TmuxServer() { Run({"kill-server"}); }
+    ~TmuxServer()
+    {
+        const auto path = Run({"display-message", "-p", "#{socket_path}"});
+        Run({"kill-server"});
+        // tmux leaves the socket file behind.
+        if (path && !path->empty()) {
+            std::error_code ignored;
+            std::filesystem::remove(path->substr(0, path->find('\n')), ignored);
+        }
+    }
     TmuxServer(const TmuxServer&) = delete;
     TmuxServer& operator=(const TmuxServer&) = delete;
 
@@ -329,7 +338,7 @@ std::string Quoted(const std::string& text) { return "'" + text + "'"; }
 // The program started in a pane of its own, with the case's environment.
 class Pane {
 public:
-    Pane(Fixture& fixture, const MatrixCase& c, const std::string& session) : fixture_(fixture), c_(c), session_(session)
+    Pane(Fixture& fixture, const MatrixCase& c, const std::string& session) : fixture_(fixture), session_(session)
     {
         std::string command = "exec env -i PATH=/usr/bin:/bin HOME=" + Quoted(fixture.home.path().string()) +
                               " TERM=" + c.term + " WORTFIX_DATA=" + Quoted(fixture.data.Path().string()) +
@@ -393,7 +402,6 @@ public:
 
 private:
     Fixture& fixture_;
-    const MatrixCase& c_;
     std::string session_;
     bool started_ = false;
     int rows_ = 0, columns_ = 0;
