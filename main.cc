@@ -60,6 +60,9 @@ constexpr const char* Usage =
     "  WORTFIX_COLOURS=vga|terminal    genaue VGA-Farben oder die Palette des\n"
     "                                  Terminals (vga, wo das Terminal direkte\n"
     "                                  Farben kann, sonst terminal)\n"
+    "  WORTFIX_CHARSET=utf-8|latin1|ascii\n"
+    "                                  Zeichensatz des Terminals (der der Locale;\n"
+    "                                  die Locale C gilt als UTF-8)\n"
     "  WORTFIX_EXPORT_DIR=VERZEICHNIS  Verzeichnis der Exportdateien PRIVAT-?.DB0\n"
     "                                  (das Verzeichnis beim Programmstart)\n"
     "  WORTFIX_DEMO_PAUSE=MS           Pause je Schritt der Demo, 0 bis 10000 (150)\n"
@@ -100,13 +103,13 @@ void ReportSettingWarnings(const std::vector<std::string>& warnings)
     std::getline(std::cin, line);
 }
 
-int Run(const std::string& arguments)
+int Run(const std::string& arguments, TerminalCharset locale_charset)
 {
     SettingsReader settings;
     ConsoleSettings console_settings;
     console_settings.animations = settings.Switch("WORTFIX_ANIMATION", true);
     const SpeakerSettings speaker_settings = SpeakerSettingsFromEnvironment(settings);
-    const TerminalSettings terminal_settings = TerminalSettingsFromEnvironment(settings);
+    const TerminalSettings terminal_settings = TerminalSettingsFromEnvironment(settings, locale_charset);
     const std::chrono::milliseconds demo_pause = DemoPauseSetting(settings);
     const std::filesystem::path export_directory = ExportDirectorySetting(settings);
     ReportSettingWarnings(settings.Warnings());
@@ -165,12 +168,9 @@ int main(int argc, char** argv)
         if (!arguments.empty()) arguments += ' ';
         arguments += argument;
     }
-    if (!wortfix::LocaleIsUtf8()) {
-        std::cerr << wortfix::LocaleMessage() << "\n";
-        return 1;
-    }
+    const wortfix::TerminalCharset locale_charset = wortfix::SetLocaleFromEnvironment();
     try {
-        const int status = wortfix::Run(arguments);
+        const int status = wortfix::Run(arguments, locale_charset);
         wortfix::RestoreTerminal();
         return status;
     } catch (const wortfix::FileError& error) {

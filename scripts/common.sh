@@ -40,8 +40,9 @@ BUILD_PACKAGES=(g++ make cmake pkg-config libncurses-dev libasound2-dev libhunsp
 # dependencies, lintian checks it.
 PACKAGE_PACKAGES=(dpkg-dev lintian)
 # clang and its runtime libraries build the fuzz targets (libFuzzer,
-# sanitizers); the package test packs the test tree and runs lintian.
-TEST_PACKAGES=(libgtest-dev libgmock-dev libvterm-dev clang libclang-rt-dev "${PACKAGE_PACKAGES[@]}")
+# sanitizers); the package test packs the test tree and runs lintian; tmux,
+# luit and the locale sources carry the test of the real terminal bytes.
+TEST_PACKAGES=(libgtest-dev libgmock-dev libvterm-dev clang libclang-rt-dev "${PACKAGE_PACKAGES[@]}" tmux luit locales)
 # The scale benchmark's anchors (tests/bench/scale.sh; not part of the tests):
 # ripgrep, GNU time for the peak memory, and the German locale for sort.
 BENCH_PACKAGES=(ripgrep time locales perl)

@@ -30,11 +30,6 @@ if [ ! -t 0 ] || [ ! -t 1 ]; then
     tell_where
     exit 0
 fi
-# The program needs a UTF-8 locale; a fresh machine often has none set.
-if [ "$(locale charmap 2>/dev/null)" != "UTF-8" ]; then
-    say "Die Locale verwendet kein UTF-8: starte mit LC_ALL=C.UTF-8"
-    export LC_ALL=C.UTF-8
-fi
 say "Starte build/install/bin/wortfix"
 status=0
 "$PREFIX/bin/wortfix" "$@" || status=$?

@@ -177,6 +177,12 @@ void KeyDecoder::Ground(std::uint8_t byte, std::vector<InputEvent>& out)
         state_ = State::Escape;
         return;
     }
+    if (byte >= 0x80 && (charset_ == TerminalCharset::Latin1 || charset_ == TerminalCharset::Latin9)) {
+        // 80-9F are the 8-bit controls, no keys.
+        if (const auto character = DecodeEightBit(byte, charset_))
+            if (const auto code = UnicodeToCp437(*character)) EmitKey(OrdinaryKey(*code), out);
+        return;
+    }
     if (byte >= 0x80) {
         // Lead bytes C2-F4 start a sequence; stray continuation and invalid
         // bytes are dropped.

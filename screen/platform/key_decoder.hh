@@ -8,14 +8,15 @@
 #include <vector>
 
 #include "screen/input_event.hh"
+#include "screen/platform/terminal_charset.hh"
 
 namespace wortfix {
 
 // Pure: no I/O and no clock; the caller decides when a pending ESC has waited
 // long enough and then calls Timeout.
 //
-// Keys arrive in LastKey coding: a UTF-8 character becomes its CP437 code
-// (characters CP437 lacks are dropped); CR and LF are Enter, DEL and BS are
+// Keys arrive in LastKey coding: a character (UTF-8, or one byte of Latin-1
+// or Latin-9) becomes its CP437 code (characters CP437 lacks are dropped); CR and LF are Enter, DEL and BS are
 // Backspace; extended keys become zero plus scan code. Sequences the decoder
 // does not know are dropped whole; an ESC followed by a byte that starts no
 // sequence is the Esc key, and the byte counts on its own. Mouse reports are read in both the SGR
@@ -23,6 +24,10 @@ namespace wortfix {
 // keeps the held buttons across reports, and wheel reports are dropped.
 class KeyDecoder {
 public:
+    // The character set the terminal sends; ASCII terminals are read as UTF-8.
+    explicit KeyDecoder(TerminalCharset charset = TerminalCharset::Utf8) : charset_(charset) {}
+
+
     // Decodes bytes, appending finished events to `out`. An incomplete
     // sequence at the end stays pending and continues with the next call.
     void Feed(std::string_view bytes, std::vector<InputEvent>& out);
@@ -45,6 +50,7 @@ private:
     void MouseReport(int code, int column, int row, bool released, std::vector<InputEvent>& out);
     void Reset();
 
+    TerminalCharset charset_;
     State state_ = State::Ground;
     std::string sequence_;       // parameter bytes, UTF-8 bytes or X10 report bytes so far
     bool overlong_ = false;      // the parameters outgrew any known sequence

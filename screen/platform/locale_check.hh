@@ -1,23 +1,16 @@
-// The terminal shows UTF-8: the check that the locale's character set is
-// UTF-8, and the report when it is not.
+// The locale decides the terminal's character set: the locale is set from the
+// environment and its character set read, with a sensible answer for the C
+// locale and for a locale the system lacks.
 #pragma once
 
-#include <string>
-#include <string_view>
+#include "screen/platform/terminal_charset.hh"
 
 namespace wortfix {
 
 // Sets the locale from the environment (setlocale(LC_ALL, ""), failing that
-// its character set alone) and tells whether the character set is UTF-8;
-// check before the terminal is taken over.
-bool LocaleIsUtf8();
-
-// The one-line German report for a locale that is not UTF-8, or that the
-// system does not have. Plain ASCII, so that the terminal shows it whatever
-// its character set.
-std::string LocaleMessage();
-
-// "UTF-8", "utf8", "UTF_8" ...
-bool IsUtf8Codeset(std::string_view codeset);
+// its character set alone) and returns the character set the terminal is
+// written in. A locale the system lacks counts by its name's character set
+// ("de_DE.ISO-8859-1"), else as UTF-8. Call before the terminal is taken over.
+TerminalCharset SetLocaleFromEnvironment();
 
 }  // namespace wortfix

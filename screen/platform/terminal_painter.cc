@@ -7,12 +7,6 @@
 namespace wortfix {
 namespace {
 
-std::size_t Utf8Length(char32_t character)
-{
-    const auto code = static_cast<std::uint32_t>(character);
-    return code < 0x80 ? 1 : code < 0x800 ? 2 : code < 0x10000 ? 3 : 4;
-}
-
 std::string RgbParameters(int base, int rgb)
 {
     return std::to_string(base) + ";2;" + std::to_string((rgb >> 16) & 0xFF) + ";" + std::to_string((rgb >> 8) & 0xFF) +
@@ -24,6 +18,10 @@ std::string RgbParameters(int base, int rgb)
 TerminalPainter::TerminalPainter(TerminalCapabilities capabilities, ColourDepth depth)
     : capabilities_(std::move(capabilities)), depth_(depth)
 {
+    // Without a way into the alternate set its characters take their ASCII forms.
+    if (capabilities_.enter_alternate.empty() || capabilities_.leave_alternate.empty())
+        if (!capabilities_.glyphs.line_drawing_as_unicode) capabilities_.glyphs.line_drawing.clear();
+    glyphs_ = GlyphTable(capabilities_.glyphs);
     // RGB values exist only as combined SGR parameters.
     if (depth_ == ColourDepth::Direct && !capabilities_.combined_sgr) depth_ = ColourDepth::Sixteen;
 }
@@ -42,6 +40,7 @@ void TerminalPainter::Invalidate()
 {
     everything_ = true;
     pen_.reset();
+    alternate_.reset();
     at_.reset();
     cursor_visible_.reset();
 }
@@ -51,9 +50,9 @@ TerminalPainter::Shown TerminalPainter::Wanted(const CellGrid& cells, int border
     const int picture_row = row - top_;
     const int picture_column = column - left_;
     if (picture_row < 0 || picture_row >= ScreenRows || picture_column < 0 || picture_column >= ScreenColumns)
-        return {U' ', BorderRendition(border_colour, depth_)};
+        return {0x20, BorderRendition(border_colour, depth_)};
     const Cell cell = cells[static_cast<std::size_t>(picture_row) * ScreenColumns + static_cast<std::size_t>(picture_column)];
-    return {Cp437ToUnicode(cell.character), RenditionOf(cell.attribute, depth_)};
+    return {cell.character, RenditionOf(cell.attribute, depth_)};
 }
 
 std::string TerminalPainter::Paint(const CellGrid& cells, const CursorState& cursor, int border_colour)
@@ -70,7 +69,8 @@ std::string TerminalPainter::Paint(const CellGrid& cells, const CursorState& cur
     if (everything_) {
         // Attributes and character set as the terminal starts them; the
         // colours follow with the first cell.
-        out += capabilities_.reset_attributes;
+        if (!capabilities_.glyphs.line_drawing.empty()) out += capabilities_.enable_alternate;
+        Reset(out);
         pen_.reset();
         for (int row = 0; row < lines_; ++row) PaintSpan(out, row, 0, columns_, wanted(row));
         shown_ = cells;
@@ -88,7 +88,7 @@ std::string TerminalPainter::Paint(const CellGrid& cells, const CursorState& cur
             }
             shown_border_ = border_colour;
         }
-        for (int row = 0; row < ScreenRows; ++row) {
+        for (int row = 0; row < ScreenRows && top_ + row < lines_; ++row) {
             const std::size_t base = static_cast<std::size_t>(row) * ScreenColumns;
             int column = 0;
             while (column < ScreenColumns) {
@@ -107,7 +107,7 @@ std::string TerminalPainter::Paint(const CellGrid& cells, const CursorState& cur
         }
     }
     if (cursor.visible) {
-        const int row = std::clamp(cursor.row, 1, ScreenRows) - 1 + top_;
+        const int row = std::min(std::clamp(cursor.row, 1, ScreenRows) - 1 + top_, lines_ - 1);
         const int column = std::clamp(cursor.column, 1, ScreenColumns) - 1 + left_;
         MoveTo(out, row, column);
         if (cursor_visible_ != true) {
@@ -127,27 +127,52 @@ void TerminalPainter::PaintSpan(std::string& out, int row, int first, int end,
     int column = first;
     while (column < end) {
         const Shown shown = cell(column);
+        const Glyph& glyph = glyphs_[shown.code];
         int run = 1;
-        if (capabilities_.repeat) {
-            while (column + run < end) {
-                const Shown next = cell(column + run);
-                if (next.character != shown.character || !(next.rendition == shown.rendition)) break;
-                ++run;
-            }
+        // Runs of one printable ASCII character may be repeated, nothing else.
+        const bool repeatable = capabilities_.repeat && !glyph.alternate && glyph.bytes.size() == 1 &&
+                                glyph.bytes[0] >= 0x20 && glyph.bytes[0] < 0x7F;
+        while (column + run < end) {
+            const Shown next = cell(column + run);
+            if (!(glyphs_[next.code].bytes == glyph.bytes) || glyphs_[next.code].alternate != glyph.alternate ||
+                !(next.rendition == shown.rendition))
+                break;
+            ++run;
         }
         SetRendition(out, shown.rendition);
-        AppendUtf8(out, shown.character);
+        SetAlternate(out, glyph.alternate);
+        out += glyph.bytes;
         const std::string repeat = "\x1b[" + std::to_string(run - 1) + "b";
-        if (run > 1 && repeat.size() < (static_cast<std::size_t>(run) - 1) * Utf8Length(shown.character)) {
+        if (repeatable && run > 1 && repeat.size() < static_cast<std::size_t>(run - 1)) {
             out += repeat;
         } else {
-            for (int i = 1; i < run; ++i) AppendUtf8(out, shown.character);
+            for (int i = 1; i < run; ++i) out += glyph.bytes;
         }
         column += run;
     }
     // At the right margin the terminals differ in where the cursor stands.
     if (end >= columns_) at_.reset();
     else at_ = Position{row, end};
+}
+
+void TerminalPainter::Reset(std::string& out)
+{
+    out += capabilities_.reset_attributes;
+    // Most descriptions' sgr0 leaves the alternate set as well.
+    const std::string& leave = capabilities_.leave_alternate;
+    if (!leave.empty() && capabilities_.reset_attributes.find(leave) != std::string::npos) alternate_ = false;
+}
+
+void TerminalPainter::SetAlternate(std::string& out, bool alternate)
+{
+    if (alternate_ == alternate) return;
+    // Terminals without an alternate set never get here with `alternate`.
+    if (!alternate && !alternate_ && capabilities_.glyphs.line_drawing.empty()) {
+        alternate_ = false;
+        return;
+    }
+    out += alternate ? capabilities_.enter_alternate : capabilities_.leave_alternate;
+    alternate_ = alternate;
 }
 
 void TerminalPainter::MoveTo(std::string& out, int row, int column)
@@ -197,7 +222,7 @@ void TerminalPainter::SetRendition(std::string& out, const Rendition& wanted)
         out += "\x1b[" + parameters + "m";
         return;
     }
-    if (drops) out += capabilities_.reset_attributes;
+    if (drops) Reset(out);
     if (add_bold) out += capabilities_.bold;
     if (add_blink) out += capabilities_.blink;
     if (add_reverse) out += capabilities_.reverse;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "screen/platform/rendition.hh"
+#include "screen/platform/terminal_charset.hh"
 #include "screen/screen.hh"
 
 namespace wortfix {
@@ -26,8 +27,14 @@ struct TerminalCapabilities {
     // Without combined_sgr: the single strings, colours by ANSI palette index.
     std::string bold, blink, reverse;
     std::function<std::string(int index)> set_foreground, set_background;
-    // ECMA-48 REP ("\x1b[4b" repeats the last character four times).
+    // ECMA-48 REP ("\x1b[4b" repeats the last character four times), used
+    // for runs of one printable ASCII character only: tmux and several
+    // terminals calling themselves xterm repeat nothing else.
     bool repeat = false;
+    // The character set and the glyphs beyond it; the alternate character
+    // set is switched on (smacs) and off (rmacs), once made ready (enacs).
+    GlyphRepertoire glyphs;
+    std::string enter_alternate, leave_alternate, enable_alternate;
     // Writing the bottom-right cell scrolls the screen (am without xenl):
     // that cell is left alone.
     bool last_cell_scrolls = false;
@@ -49,7 +56,8 @@ public:
     ColourDepth Depth() const { return depth_; }
 
     // The bytes that show `cells`, the cursor and the border colour 0-15.
-    // The terminal must be at least 80x25.
+    // The terminal must be at least 80x24: in 24 lines the picture's empty
+    // last row is left out.
     std::string Paint(const CellGrid& cells, const CursorState& cursor, int border_colour);
 
 private:
@@ -57,20 +65,24 @@ private:
         int row, column;
         bool operator==(const Position&) const = default;
     };
-    // One terminal cell: a Unicode character and its rendition.
+    // One terminal cell: a CP437 code and its rendition.
     struct Shown {
-        char32_t character;
+        std::uint8_t code;
         Rendition rendition;
     };
 
+    // The CP437 code of a cell and its rendition.
     Shown Wanted(const CellGrid& cells, int border_colour, int row, int column) const;
     // Writes the terminal cells [first, end) of row, given by `cell`.
     void PaintSpan(std::string& out, int row, int first, int end, const std::function<Shown(int column)>& cell);
     void MoveTo(std::string& out, int row, int column);
     void SetRendition(std::string& out, const Rendition& wanted);
+    void SetAlternate(std::string& out, bool alternate);
+    void Reset(std::string& out);
 
     TerminalCapabilities capabilities_;
     ColourDepth depth_;
+    std::array<Glyph, 256> glyphs_;
     int lines_ = ScreenRows;
     int columns_ = ScreenColumns;
     int top_ = 0;
@@ -80,6 +92,7 @@ private:
     CellGrid shown_{};
     int shown_border_ = -1;
     std::optional<Rendition> pen_;
+    std::optional<bool> alternate_;  // the alternate character set is on
     std::optional<Position> at_;
     std::optional<bool> cursor_visible_;
 };

@@ -1,6 +1,5 @@
 #include "screen/platform/terminfo_terminal.hh"
 
-#include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -16,16 +15,16 @@
 
 #include "base/codepage.hh"
 #include "base/file_error.hh"
-#include "screen/platform/locale_check.hh"
 #include "screen/platform/terminal_description.hh"
 #include "screen/platform/terminal_restore.hh"
 
 namespace wortfix {
 namespace {
 
-// Any-motion tracking (1003) and the report encoding the description names.
-constexpr char MouseOnX10[] = "\x1b[?1000h\x1b[?1002h\x1b[?1003h";
-constexpr char MouseOnSgr[] = "\x1b[?1000h\x1b[?1002h\x1b[?1003h\x1b[?1006h";
+// Any-motion tracking (1003) in the SGR encoding (1006) where the terminal
+// has it; multiplexers whose descriptions name the X10 encoding forward SGR
+// reports too, and a terminal without it keeps sending X10 reports.
+constexpr char MouseOn[] = "\x1b[?1000h\x1b[?1002h\x1b[?1003h\x1b[?1006h";
 constexpr char MouseOff[] = "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l";
 
 constexpr char Place[] = "TerminfoTerminal";
@@ -119,7 +118,21 @@ std::string Printable(std::string_view text)
 
 // The control strings the painter needs, and whether the colour and
 // attribute strings are plain ECMA-48 SGRs that may be joined into one.
-TerminalCapabilities ReadCapabilities(ColourDepth depth)
+// The VT100 line-drawing characters the terminal shows as themselves in its
+// alternate set.
+std::string LineDrawingCharacters()
+{
+    const std::string pairs = TerminalString("acsc");
+    std::string characters;
+    for (std::size_t i = 0; i + 1 < pairs.size(); i += 2)
+        if (pairs[i] == pairs[i + 1]) characters += pairs[i];
+    return characters;
+}
+
+// The Linux console's font has Latin-1 and the line-drawing characters.
+bool IsLinuxConsole(std::string_view type) { return type == "linux" || type.starts_with("linux-"); }
+
+TerminalCapabilities ReadCapabilities(ColourDepth depth, TerminalCharset charset, std::string_view type)
 {
     TerminalCapabilities capabilities;
     const std::string address = TerminalString("cup");
@@ -147,13 +160,22 @@ TerminalCapabilities ReadCapabilities(ColourDepth depth)
     capabilities.combined_sgr = plain;
 
     capabilities.repeat = TerminalFormat(TerminalString("rep"), 'x', 3) == "x\x1b[2b";
+    capabilities.glyphs.charset = charset;
+    capabilities.glyphs.every_cp437_glyph = !IsLinuxConsole(type);
+    capabilities.glyphs.line_drawing = LineDrawingCharacters();
+    // A UTF-8 terminal has the glyphs themselves (the Linux console ignores
+    // the alternate set in UTF-8).
+    capabilities.glyphs.line_drawing_as_unicode = charset == TerminalCharset::Utf8;
+    capabilities.enter_alternate = TerminalString("smacs");
+    capabilities.leave_alternate = TerminalString("rmacs");
+    capabilities.enable_alternate = TerminalString("enacs");
     capabilities.last_cell_scrolls = TerminalFlag("am") && !TerminalFlag("xenl");
     return capabilities;
 }
 
 }  // namespace
 
-TerminalSettings TerminalSettingsFromEnvironment(SettingsReader& settings)
+TerminalSettings TerminalSettingsFromEnvironment(SettingsReader& settings, TerminalCharset locale_charset)
 {
     TerminalSettings result;
     result.escape_delay = std::chrono::milliseconds(settings.Number("WORTFIX_ESCDELAY", 40, 0, 10000));
@@ -162,16 +184,22 @@ TerminalSettings TerminalSettingsFromEnvironment(SettingsReader& settings)
     if (colours == "terminal") result.colours = ColourSetting::Terminal;
     result.type = settings.Text("TERM", "");
     result.colorterm = settings.Text("COLORTERM", "");
+    const std::string charset = settings.Choice("WORTFIX_CHARSET", "", {"utf-8", "latin1", "ascii"});
+    result.charset = charset == "utf-8"    ? TerminalCharset::Utf8
+                     : charset == "latin1" ? TerminalCharset::Latin1
+                     : charset == "ascii"  ? TerminalCharset::Ascii
+                                           : locale_charset;
     return result;
 }
 
 std::string TerminfoTerminal::TooSmallMessage(int lines, int columns)
 {
-    return "Das Terminal ist zu klein: WORTFIX braucht mindestens 80×25 Zeichen, jetzt sind es " +
+    return "Das Terminal ist zu klein: WORTFIX braucht mindestens 80×24 Zeichen, jetzt sind es " +
            std::to_string(columns) + "×" + std::to_string(lines) + ". Bitte das Fenster vergrößern.";
 }
 
-TerminfoTerminal::TerminfoTerminal(TerminalSettings settings) : settings_(settings)
+TerminfoTerminal::TerminfoTerminal(TerminalSettings settings)
+    : settings_(settings), charset_(settings.charset), decoder_(settings.charset)
 {
     if (active) throw std::logic_error("only one TerminfoTerminal at a time");
     if (!isatty(STDIN_FILENO))
@@ -184,7 +212,6 @@ TerminfoTerminal::TerminfoTerminal(TerminalSettings settings) : settings_(settin
                                    "Die Standardausgabe ist kein Terminal (Fehler " + std::to_string(ENOTTY) +
                                        "). WORTFIX zeichnet einen Bildschirm: bitte ohne Umleitung der Ausgabe "
                                        "in einem Terminal starten.");
-    if (!IsUtf8Codeset(nl_langinfo(CODESET))) throw std::runtime_error(LocaleMessage());
     if (settings_.type.empty())
         throw FileError::Described(EINVAL, "TERM", Place,
                                    "Die Umgebungsvariable TERM ist nicht gesetzt (Fehler " + std::to_string(EINVAL) +
@@ -213,8 +240,7 @@ TerminfoTerminal::TerminfoTerminal(TerminalSettings settings) : settings_(settin
     colour_inputs.terminfo_colours = has_colour ? TerminalNumber("colors") : 0;
     colour_inputs.terminfo_direct = TerminalFlag("RGB");
     const ColourDepth depth = ChooseColourDepth(colour_inputs);
-    painter_ = std::make_unique<TerminalPainter>(ReadCapabilities(depth), depth);
-    sgr_mouse_ = TerminalString("kmous") == "\x1b[<";
+    painter_ = std::make_unique<TerminalPainter>(ReadCapabilities(depth, charset_, type_), depth);
 
     InstallTerminalRestore();
     // Before the terminal changes, so that a resize in between is not lost.
@@ -235,7 +261,7 @@ void TerminfoTerminal::TakeTerminal()
     SetProgramModes();
     SetResetSequence();
     WriteRaw(TerminalString("smcup"));
-    WriteRaw(sgr_mouse_ ? MouseOnSgr : MouseOnX10);
+    WriteRaw(MouseOn);
     painter_->Invalidate();
 }
 
@@ -244,6 +270,7 @@ void TerminfoTerminal::SetResetSequence()
     std::string reset = MouseOff;
     const std::string normal = TerminalString("sgr0");
     reset += normal.empty() ? "\x1b[0m" : normal;
+    reset += TerminalString("rmacs");
     reset += TerminalString("op");
     const std::string cursor = TerminalString("cnorm");
     reset += cursor.empty() ? "\x1b[?25h" : cursor;
@@ -280,7 +307,7 @@ void TerminfoTerminal::ShowTooSmall()
         std::wstring line = lines[i];
         // The bottom-right cell may scroll the screen.
         if (static_cast<int>(i) == lines_ - 1 && static_cast<int>(line.size()) >= columns_) line.resize(line.size() - 1);
-        out += Utf8Text(line);
+        out += EncodeText(Utf8Text(line), charset_);
     }
     WriteRaw(out);
     painter_->Invalidate();
@@ -297,7 +324,7 @@ void TerminfoTerminal::CheckSize(bool force)
         SetResetSequence();
         changed = true;
     }
-    if (lines_ < ScreenRows || columns_ < ScreenColumns) {
+    if (lines_ < MinimumLines || columns_ < ScreenColumns) {
         if (changed || !too_small_) ShowTooSmall();
         too_small_ = true;
         return;
@@ -374,7 +401,8 @@ void TerminfoTerminal::Poll(Clock::duration limit)
         }
         std::vector<InputEvent> decoded;
         decoder_.Feed(std::string_view(buffer, static_cast<std::size_t>(got)), decoded);
-        events_.insert(events_.end(), decoded.begin(), decoded.end());
+        // Typed under the notice, even when a resize came with it.
+        if (!too_small_) events_.insert(events_.end(), decoded.begin(), decoded.end());
         if (decoder_.Pending()) escape_deadline_ = Clock::now() + settings_.escape_delay;
     }
 }

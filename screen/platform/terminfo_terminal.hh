@@ -1,7 +1,8 @@
-// The real terminal: presents the cell grid in a UTF-8 terminal through the
-// control strings of its terminfo description (ncursesw's terminfo layer),
-// the 80x25 picture centred with the border colour around it, and reads keys
-// and mouse reports as raw bytes for the KeyDecoder.
+// The real terminal: presents the cell grid through the control strings of
+// its terminfo description (ncursesw's terminfo layer) in the character set
+// of the locale, the 80x25 picture centred with the border colour around it
+// (80x24 leaves out its empty last row), and reads keys and mouse reports as
+// raw bytes for the KeyDecoder.
 #pragma once
 
 #include <chrono>
@@ -13,6 +14,7 @@
 #include "base/settings.hh"
 #include "screen/platform/key_decoder.hh"
 #include "screen/platform/rendition.hh"
+#include "screen/platform/terminal_charset.hh"
 #include "screen/platform/terminal_painter.hh"
 #include "screen/platform/terminal_signals.hh"
 #include "screen/terminal.hh"
@@ -26,11 +28,13 @@ struct TerminalSettings {
     ColourSetting colours = ColourSetting::Automatic;
     std::string type;       // TERM
     std::string colorterm;  // COLORTERM, as direct-colour terminals announce themselves
+    TerminalCharset charset = TerminalCharset::Utf8;
 };
 
 // WORTFIX_ESCDELAY (milliseconds, 0-10000), WORTFIX_COLOURS (vga or
-// terminal), TERM and COLORTERM.
-TerminalSettings TerminalSettingsFromEnvironment(SettingsReader& settings);
+// terminal), WORTFIX_CHARSET (utf-8, latin1 or ascii; else the locale's),
+// TERM and COLORTERM.
+TerminalSettings TerminalSettingsFromEnvironment(SettingsReader& settings, TerminalCharset locale_charset);
 
 class TerminfoTerminal : public Terminal {
 public:
@@ -47,15 +51,18 @@ public:
     TerminfoTerminal& operator=(const TerminfoTerminal&) = delete;
 
     void Present(const CellGrid& cells, const CursorState& cursor, int border_colour) override;
-    // While the terminal is smaller than 80x25 it shows a notice instead of
-    // the grid and swallows all input. Mouse positions are cells of the
+    // While the terminal is smaller than 80x24 it shows a notice instead of
+    // the grid and swallows all input (Ctrl+C still ends the program). Mouse positions are cells of the
     // picture, wherever it stands in the terminal.
     std::optional<InputEvent> ReadEvent(std::chrono::milliseconds wait) override;
     void RingBell() override;
 
     ColourDepth Depth() const { return painter_->Depth(); }
 
-    // The notice for a terminal smaller than 80x25 (UTF-8).
+    // The smallest terminal the picture fits: its last row is always empty.
+    static constexpr int MinimumLines = ScreenRows - 1;
+
+    // The notice for a terminal smaller than 80x24 (UTF-8).
     static std::string TooSmallMessage(int lines, int columns);
 
 private:
@@ -75,6 +82,7 @@ private:
     int lines_ = ScreenRows;
     int columns_ = ScreenColumns;
 
+    TerminalCharset charset_;
     KeyDecoder decoder_;
     std::deque<InputEvent> events_;
     Clock::time_point escape_deadline_{};
@@ -84,7 +92,6 @@ private:
     int border_colour_ = 0;
     bool presented_ = false;
     bool too_small_ = false;
-    bool sgr_mouse_ = false;
 };
 
 }  // namespace wortfix

@@ -210,33 +210,20 @@ TEST(EightColourTerminal, ShowsBrightForegroundsAsBold)
     }
 }
 
-struct LocaleCase {
-    const char* name;
-    std::map<std::string, std::string> environment;
-    const char* explanation;  // in the message
-};
+// Containers often run without a locale, or with one the system lacks: the
+// picture still comes in UTF-8.
+class WithoutUtf8Locale : public testing::TestWithParam<const char*> {};
 
-void PrintTo(const LocaleCase& locale_case, std::ostream* out) { *out << locale_case.name; }
-
-class WithoutUtf8 : public testing::TestWithParam<LocaleCase> {};
-
-TEST_P(WithoutUtf8, ExplainsWhyAndLeavesTheTerminalAlone)
+TEST_P(WithoutUtf8Locale, DrawsInUtf8)
 {
-    WortfixSession session({{}, 25, 80, false, std::nullopt, GetParam().environment});
-    const auto status = session.WaitExit();
-    ASSERT_TRUE(status) << session.Describe();
-    EXPECT_TRUE(status->exited && status->code == 1) << status->Describe();
-    const std::string& output = session.RawOutput();
-    EXPECT_NE(output.find(GetParam().explanation), std::string::npos) << output;
-    EXPECT_EQ(output.find("\x1b["), std::string::npos) << "the terminal was touched:\n" << output;
-    for (const char c : output) EXPECT_TRUE(c > 0 && c < 0x7F) << "not plain ASCII: byte " << static_cast<int>(c);
+    WortfixSession session({{}, 25, 80, false, std::nullopt, {{"LANG", GetParam()}}});
+    ASSERT_TRUE(session.WaitFor(NoticeShown, "the start-up notice"));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Locales, WithoutUtf8,
-    testing::Values(LocaleCase{"Ascii", {{"LANG", "C"}}, "die Locale verwendet aber den Zeichensatz"},
-                    LocaleCase{"MissingLocale", {{"LANG", "xx_XX.UTF-8"}}, "die Locale xx_XX.UTF-8 ist auf diesem"}),
-    [](const testing::TestParamInfo<LocaleCase>& test) { return test.param.name; });
+INSTANTIATE_TEST_SUITE_P(Locales, WithoutUtf8Locale, testing::Values("C", "POSIX", "xx_XX.UTF-8"),
+                         [](const testing::TestParamInfo<const char*>& test) {
+                             return test.index == 0 ? "C" : test.index == 1 ? "Posix" : "Missing";
+                         });
 
 TEST(MissingLocale, OfAnotherCategoryDoesNotStopTheProgram)
 {

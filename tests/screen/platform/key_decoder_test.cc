@@ -1,4 +1,5 @@
 #include "screen/platform/key_decoder.hh"
+#include "screen/platform/terminal_description.hh"
 
 #include <gtest/gtest.h>
 
@@ -192,6 +193,47 @@ TEST(KeyDecoder, HeldButtonsSurviveInterleavedKeys)
     decoder.Timeout(out);
     decoder.Feed("\x1b[<32;3;1M", out);
     EXPECT_EQ(out, (Events{M(2, 1, 2), K(Keys::Esc), M(3, 1, 3)}));
+}
+
+}  // namespace
+}  // namespace wortfix
+
+namespace wortfix {
+namespace {
+
+// tmux and screen send keys in encodings of their own (Home ESC [ 1 ~, End
+// ESC [ 4 ~), the Linux console F1-F5 as ESC [ [ A-E: every key a
+// description names arrives as that key.
+TEST(KeyDecoder, DecodesTheKeysTheTerminalDescriptionsName)
+{
+    const struct {
+        const char* capability;
+        KeyCode key;
+    } keys[] = {
+        {"kf1", Keys::F(1)},   {"kf2", Keys::F(2)},   {"kf3", Keys::F(3)},     {"kf4", Keys::F(4)},
+        {"kf5", Keys::F(5)},   {"kf6", Keys::F(6)},   {"kf7", Keys::F(7)},     {"kf8", Keys::F(8)},
+        {"kf9", Keys::F(9)},   {"kf10", Keys::F(10)}, {"khome", Keys::Home},   {"kend", Keys::End},
+        {"kpp", Keys::PageUp}, {"knp", Keys::PageDown}, {"kich1", Keys::Insert}, {"kdch1", Keys::Delete},
+        {"kcuu1", Keys::Up},   {"kcud1", Keys::Down}, {"kcub1", Keys::Left},   {"kcuf1", Keys::Right},
+    };
+    for (const char* type : {"xterm-256color", "xterm", "tmux-256color", "screen-256color", "screen", "linux"}) {
+        ASSERT_EQ(LoadTerminalDescription(type), DescriptionLoad::Loaded) << type;
+        for (const auto& [capability, key] : keys) {
+            const std::string sequence = TerminalString(capability);
+            ASSERT_FALSE(sequence.empty()) << type << " " << capability;
+            EXPECT_EQ(Decode({sequence}), Events{K(key)}) << type << " " << capability;
+        }
+    }
+}
+
+TEST(KeyDecoder, ReadsLatinBytesInAnEightBitLocale)
+{
+    for (const TerminalCharset charset : {TerminalCharset::Latin1, TerminalCharset::Latin9}) {
+        KeyDecoder decoder(charset);
+        Events out;
+        decoder.Feed("\xE4\xDF\xD6\x9B" "A\x1bOP", out);  // ä ß Ö, an 8-bit control, A, F1
+        EXPECT_EQ(out, (Events{C(0x84), C(0xE1), C(0x99), C('A'), K(Keys::F(1))}));
+    }
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "base/codepage.hh"
+
 namespace wortfix {
 namespace {
 
@@ -88,6 +90,57 @@ TEST(TerminalPainter, BarMoveWritesOnlyItsCellsWithOneSgrEach)
     (void)painter.Paint(cells, Hidden, 1);
     for (int column = 22; column < 30; ++column) cells[6 * 80 + column] = Cell{'x', 0x4F};
     EXPECT_EQ(painter.Paint(cells, Hidden, 1), "\x1b[7;23H\x1b[97;41mx\x1b[7b");
+}
+
+// tmux and several terminals calling themselves xterm repeat only ASCII: a
+// run of any other character is written out, and the bytes stay few.
+TEST(TerminalPainter, RepeatsRunsOfPrintableAsciiOnly)
+{
+    TerminalPainter painter(XtermLike(), ColourDepth::Sixteen);
+    painter.Resize(25, 80);
+    CellGrid cells = Filled(' ', 0x17);
+    for (int column = 0; column < 10; ++column) cells[column] = Cell{0xB2, 0x17};          // ▓
+    for (int column = 10; column < 20; ++column) cells[column] = Cell{0xCD, 0x17};         // ═
+    for (int column = 20; column < 30; ++column) cells[column] = Cell{'-', 0x17};
+    const std::string bytes = painter.Paint(cells, Hidden, 1);
+    std::string shades, lines;
+    for (int i = 0; i < 10; ++i) shades += "▓", lines += "═";
+    EXPECT_NE(bytes.find(shades + lines + "-\x1b[9b \x1b[49b"), std::string::npos) << bytes;
+}
+
+// The picture's last row is empty: 24 lines show everything else.
+TEST(TerminalPainter, In24LinesLeavesOutTheLastRow)
+{
+    TerminalPainter painter(XtermLike(), ColourDepth::Sixteen);
+    painter.Resize(24, 80);
+    EXPECT_EQ(painter.Top(), 0);
+    CellGrid cells = Filled('x', 0x17);
+    EXPECT_EQ(painter.Paint(cells, Hidden, 1).find("\x1b[25;"), std::string::npos);
+    cells[24 * 80] = Cell{'y', 0x17};
+    cells[23 * 80 + 79] = Cell{'z', 0x17};
+    EXPECT_EQ(painter.Paint(cells, CursorState{25, 1, true}, 1), "\x1b[24;80Hz\x1b[24;1H\x1b[?25h")
+        << "the cursor on row 25 stays on the last line";
+}
+
+// An 8-bit terminal draws lines through its alternate set, switched on and
+// off around them; its reset leaves the set as well.
+TEST(TerminalPainter, LinesThroughTheAlternateSet)
+{
+    TerminalCapabilities capabilities = XtermLike();
+    capabilities.reset_attributes = "\x1b[m\x0f";
+    capabilities.glyphs = {TerminalCharset::Latin1, true, "`afgjklmnqtuvwx", false};
+    capabilities.enter_alternate = "\x0e";
+    capabilities.leave_alternate = "\x0f";
+    capabilities.enable_alternate = "\x1b(B\x1b)0";
+    TerminalPainter painter(capabilities, ColourDepth::Sixteen);
+    painter.Resize(25, 80);
+    CellGrid cells = Filled(' ', 0x17);
+    const std::string first = painter.Paint(cells, Hidden, 1);
+    EXPECT_EQ(first.find("\x1b(B\x1b)0\x1b[m\x0f"), std::string("\x1b[?25l").size()) << "the set made ready, then the reset";
+    EXPECT_EQ(first.find('\x0e'), std::string::npos);
+    const std::string text = Cp437("╔══╗ä");
+    for (std::size_t i = 0; i < text.size(); ++i) cells[i] = Cell{static_cast<std::uint8_t>(text[i]), 0x17};
+    EXPECT_EQ(painter.Paint(cells, Hidden, 1), "\x1b[1;1H\x0elqqk\x0f\xE4");
 }
 
 TEST(TerminalPainter, DirectColourGivesTheVgaValues)

@@ -66,11 +66,11 @@ std::string Describe(const InputEvent& event)
     unsetenv("LINES");
     unsetenv("COLUMNS");
     unsetenv("WORTFIX_ESCDELAY");
-    if (!LocaleIsUtf8()) _exit(3);
+    if (SetLocaleFromEnvironment() != TerminalCharset::Utf8) _exit(3);
     try {
         InstallTerminalRestore();
         SettingsReader settings;
-        TerminfoTerminal terminal(TerminalSettingsFromEnvironment(settings));
+        TerminfoTerminal terminal(TerminalSettingsFromEnvironment(settings, TerminalCharset::Utf8));
         Screen screen;
         screen.Locate(25, 1);
         screen.PrintText("READY");
@@ -166,6 +166,7 @@ protected:
     }
 
     std::string Rest() const { return output_.substr(consumed_); }
+    const std::string& Everything() const { return output_; }
 
     pid_t child_ = -1;
     int master_ = -1;
@@ -237,15 +238,18 @@ TEST_F(TerminfoTerminalOnPty, TooSmallTerminalShowsNoticeUntilLargeEnough)
 {
     Start(20, 60);
     ASSERT_TRUE(WaitFor("Das Terminal ist zu klein"));
+    EXPECT_TRUE(WaitFor("80×24"));
     EXPECT_TRUE(WaitFor("60×20"));
-    Resize(25, 80);
-    ASSERT_TRUE(WaitFor("READY"));
+    Send("x");  // swallowed while the notice stands
+    Resize(24, 80);
+    ASSERT_TRUE(WaitFor("\x1b[24;1H")) << "the picture's row 24 painted";
     Send("y");
-    EXPECT_TRUE(WaitFor("K121;"));
+    ASSERT_TRUE(WaitFor("K121;")) << "80x24 is large enough: the picture without its empty last row";
+    EXPECT_EQ(Everything().find("K120;"), std::string::npos) << "the key typed under the notice";
     Resize(30, 100);
     EXPECT_TRUE(WaitFor("K121;")) << "a resize repaints everything";
     EXPECT_TRUE(WaitFor("READY"));
-    Resize(24, 100);
+    Resize(23, 100);
     EXPECT_TRUE(WaitFor("Das Terminal ist zu klein"));
     Resize(25, 80);
     EXPECT_TRUE(WaitFor("K121;"));
@@ -316,15 +320,14 @@ TEST_P(TerminalRefusal, SaysWhyAndWhatToDo)
             dup2(null, STDIN_FILENO);
         }
         std::string text = "no refusal";
-        if (LocaleIsUtf8()) {
-            try {
-                SettingsReader settings;
-                TerminfoTerminal terminal(TerminalSettingsFromEnvironment(settings));
-            } catch (const FileError& error) {
-                text = error.Report();
-            } catch (const std::exception& error) {
-                text = error.what();
-            }
+        const TerminalCharset charset = SetLocaleFromEnvironment();
+        try {
+            SettingsReader settings;
+            TerminfoTerminal terminal(TerminalSettingsFromEnvironment(settings, charset));
+        } catch (const FileError& error) {
+            text = error.Report();
+        } catch (const std::exception& error) {
+            text = error.what();
         }
         [[maybe_unused]] const ssize_t ignored = write(report[1], text.data(), text.size());
         _exit(0);
@@ -354,13 +357,6 @@ INSTANTIATE_TEST_SUITE_P(
                     {"WORTFIX: Das Terminal \"dumb\" kann den Cursor nicht setzen (Fehler 95)",
                      "z. B. TERM=xterm-256color."}}),
     [](const testing::TestParamInfo<RefusalCase>& test) { return test.param.name; });
-
-TEST(TerminfoTerminalMessages, LocaleMessageIsPlainAscii)
-{
-    const std::string message = LocaleMessage();
-    EXPECT_NE(message.find("UTF-8"), std::string::npos);
-    for (const char c : message) EXPECT_TRUE(c >= 0x20 && c < 0x7F) << "byte " << static_cast<int>(c);
-}
 
 }  // namespace
 }  // namespace wortfix
