@@ -18,6 +18,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -270,6 +272,23 @@ TEST_F(TerminfoTerminalOnPty, MouseReportsAreCellsOfTheCentredPicture)
     EXPECT_TRUE(WIFEXITED(WaitForExit()));
 }
 
+// True once the process sleeps (state S in /proc), within the timeout.
+bool WaitUntilAsleep(pid_t pid, std::chrono::milliseconds timeout = std::chrono::seconds(10))
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    const std::string path = "/proc/" + std::to_string(pid) + "/stat";
+    while (std::chrono::steady_clock::now() < deadline) {
+        std::ifstream in(path);
+        std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const auto end_of_name = stat.rfind(')');
+        if (end_of_name != std::string::npos && end_of_name + 2 < stat.size() && stat[end_of_name + 2] == 'S')
+            return true;
+        struct pollfd none {};
+        poll(&none, 0, 1);
+    }
+    return false;
+}
+
 TEST_F(TerminfoTerminalOnPty, AfterAStopItTakesTheTerminalAgainAndRepaints)
 {
     Start(25, 80);
@@ -278,6 +297,10 @@ TEST_F(TerminfoTerminalOnPty, AfterAStopItTakesTheTerminalAgainAndRepaints)
     // handler still gives the terminal back first.
     kill(child_, SIGTSTP);
     ASSERT_TRUE(WaitFor("\x1b[?1049l")) << "the shell's screen back before the stop";
+    // A SIGCONT that comes while the handler is still raising the stop would
+    // be discarded with it, as the kernel discards a pending continue when a
+    // stop is raised; a shell's continue comes after the stop.
+    ASSERT_TRUE(WaitUntilAsleep(child_)) << "the child back at its wait";
     kill(child_, SIGCONT);
     ASSERT_TRUE(WaitFor("\x1b[?1049h")) << "the program's screen again";
     EXPECT_TRUE(WaitFor("READY")) << "everything painted anew";
