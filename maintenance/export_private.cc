@@ -8,6 +8,7 @@
 #include "records/letter_rules.hh"
 #include "records/private_library.hh"
 #include "screen/layout.hh"
+#include "shell/damage_notice.hh"
 #include "shell/key_input.hh"
 #include "shell/title_line.hh"
 
@@ -105,6 +106,8 @@ private:
         DatabaseFiles& files = program_.files;
         files.CloseAllFiles();
         if (!files.OpenDatabase(letter)) return {};
+        // Before the copy is offered: a cut database gives only its whole records.
+        NoticeDamagedDatabase(program_);
         return files.PrivateEntries();
     }
 
