@@ -123,7 +123,8 @@ private:
             const KeyCode key = input.PopKey();
             if (key.empty()) continue;  // a mouse report
             program_.shell.LastKey = key;
-            if (key == Keys::F(1)) return true;
+            // Esc too: several desktop terminals keep F1 for their own help.
+            if (key == Keys::F(1) || key == Keys::Esc) return true;
         }
     }
 

@@ -84,7 +84,8 @@ public:
             ShowMessage(program_, OfferMessage);
             ShowNotice(CopyOfferedNotice, colours_.alertFg);
             WaitKey(program_);
-            if (program_.shell.LastKey == Keys::F(1)) break;
+            // Enter too: several desktop terminals keep F1 for their own help.
+            if (program_.shell.LastKey == Keys::F(1) || program_.shell.LastKey == Keys::Enter) break;
             if (program_.shell.LastKey == Keys::Esc) return Feature::MainMenu;
         }
 
