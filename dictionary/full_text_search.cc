@@ -11,6 +11,7 @@
 #include "records/letter_rules.hh"
 #include "records/search_session.hh"
 #include "screen/layout.hh"
+#include "shell/damage_notice.hh"
 #include "shell/key_input.hh"
 #include "shell/title_line.hh"
 
@@ -64,6 +65,7 @@ public:
         for (const char letter : DatabaseLetters) {
             files_.CloseAllFiles();
             if (!files_.OpenDatabase(letter)) continue;
+            NoticeDamagedDatabase(program_);
             letter_ = letter;
             private_first_ = files_.PrivateStart();
             bank_written_ = false;

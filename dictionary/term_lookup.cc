@@ -7,6 +7,7 @@
 #include "records/database_files.hh"
 #include "records/term_query.hh"
 #include "screen/layout.hh"
+#include "shell/damage_notice.hh"
 #include "shell/key_input.hh"
 #include "shell/title_line.hh"
 
@@ -38,6 +39,7 @@ public:
     Feature Run()
     {
         if (files_.OpenDatabase(state_.DatabaseLetter)) {
+            NoticeDamagedDatabase(program_);
             bool waiting = false;
             if (ReadLookupBounds(files_, state_)) {
                 WriteBankCell(program_, BankText::Master, SearchScreenColours.lookup_status);

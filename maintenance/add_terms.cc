@@ -9,9 +9,11 @@
 #include "base/file_error.hh"
 #include "records/entry_record.hh"
 #include "records/letter_rules.hh"
+#include "records/lock_wait.hh"
 #include "records/private_library.hh"
 #include "screen/layout.hh"
 #include "shell/field_editor.hh"
+#include "shell/lock_wait_message.hh"
 #include "shell/menu_selector.hh"
 #include "shell/title_line.hh"
 
@@ -71,6 +73,7 @@ constexpr std::array<FormField, 4> EntryFields{{{14, 15, 33}, {14, 38, 64}, {15,
 constexpr const char* FormMessage = " Daten eingeben!  ESC-Taste =MENÜ-Auswahl";
 constexpr const char* RefusalMessage = " Erstes Zeichen muss ein Buchstabe sein!";
 constexpr const char* WriteRefusalMessage = "Schreibschutz! Eintrag nicht gespeichert.";
+constexpr const char* NotStoredMessage = " Nicht gespeichert: Datenbank belegt!";
 
 const std::array<std::string, 3> EntryMenu = {
     Cp437("    Zurück  zur Eingabe    "),
@@ -183,15 +186,22 @@ private:
         program_.console.Tone(800, 1);
     }
 
-    // False when the file system refuses the write (a read-only data
-    // directory, no permission): the user can put that right outside and
-    // store again, so the typed entry stays in the form instead of the
-    // program ending. Any other failure ends it as every failing file does.
+    // False when the entry was not stored and stays in the form: the file
+    // system refuses the write (a read-only data directory, no permission),
+    // which the user can put right outside and store again, or the user gave
+    // up waiting for the database that another process held. Any other
+    // failure ends the program as every failing file does.
     bool Store(const EntryRecord& entry)
     {
         std::optional<AddedEntry> added;
         try {
+            MessageLineLockWait wait(program_);
             added = AddPrivateEntry(program_.files, entry);
+        } catch (const LockAbandoned&) {
+            program_.files.CloseAllFiles();
+            ShowMessage(program_, NotStoredMessage);
+            program_.console.Beep();
+            return false;
         } catch (const FileError& error) {
             if (!IsWriteRefusal(error.ErrorNumber())) throw;
             program_.files.CloseAllFiles();

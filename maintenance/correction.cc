@@ -1,6 +1,7 @@
 #include "maintenance/correction.hh"
 
 #include <array>
+#include <optional>
 #include <string>
 
 #include "screen/mode_colours.hh"
@@ -8,9 +9,11 @@
 #include "dictionary/search_screen.hh"
 #include "records/database_files.hh"
 #include "records/entry_record.hh"
+#include "records/lock_wait.hh"
 #include "screen/layout.hh"
 #include "shell/field_editor.hh"
 #include "shell/key_input.hh"
+#include "shell/lock_wait_message.hh"
 #include "shell/title_line.hh"
 
 namespace wortfix {
@@ -152,14 +155,23 @@ private:
             form.FieldMode[k].assign(1, 'A');
         }
         form.EnterEnds = 0;
-        EditFields(program_);
-        if (program_.shell.LastKey == Keys::Esc) return Feature::MainMenu;
-        return Store(row);
+        for (;;) {
+            EditFields(program_);
+            if (program_.shell.LastKey == Keys::Esc) return Feature::MainMenu;
+            if (const auto done = Store(row)) return *done;
+            // Given up while another held the file: the typed lines stay,
+            // to be stored again or left with Esc.
+            ShowMessage(program_, NotStoredMessage);
+            program_.console.Beep();
+        }
     }
 
+    static constexpr const char* NotStoredMessage = "Nicht gespeichert! F2=NOCHMAL ESC=ABBRUCH";
+
     // What stands on the screen is stored: the 27 cells of each line,
-    // trailing blanks included.
-    Feature Store(const BrowseRow& row)
+    // trailing blanks included. Nothing when the user gave up waiting for
+    // the file that another process held.
+    std::optional<Feature> Store(const BrowseRow& row)
     {
         std::array<std::string, 3> lines;
         for (int k = 0; k < 3; ++k)
@@ -169,7 +181,13 @@ private:
         DatabaseFiles& files = program_.files;
         files.CloseAllFiles();
         CorrectionResult result = CorrectionResult::Refused;
-        if (files.OpenDatabase(letter_)) result = files.CorrectExplanation(row.record, row.entry.term, lines);
+        try {
+            MessageLineLockWait wait(program_);
+            if (files.OpenDatabase(letter_)) result = files.CorrectExplanation(row.record, row.entry.term, lines);
+        } catch (const LockAbandoned&) {
+            files.CloseAllFiles();
+            return std::nullopt;
+        }
         files.CloseAllFiles();
         if (result != CorrectionResult::Stored) {
             // The file was rewritten since the list was read: the record no

@@ -9,6 +9,7 @@
 #include "records/database_files.hh"
 #include "records/letter_rules.hh"
 #include "screen/layout.hh"
+#include "shell/damage_notice.hh"
 #include "shell/key_input.hh"
 #include "shell/title_line.hh"
 
@@ -84,6 +85,7 @@ public:
             const char letter = DatabaseLetters[bank - 1];
             files.CloseAllFiles();
             if (!files.OpenDatabase(letter)) continue;
+            NoticeDamagedDatabase(program_);
             const RecordNumber count = files.RecordCount();
             for (RecordNumber record = FirstDataRecord; record <= count; ++record) {
                 files.ReadRecord(record);
@@ -121,7 +123,8 @@ private:
             const KeyCode key = input.PopKey();
             if (key.empty()) continue;  // a mouse report
             program_.shell.LastKey = key;
-            if (key == Keys::F(1)) return true;
+            // Esc too: several desktop terminals keep F1 for their own help.
+            if (key == Keys::F(1) || key == Keys::Esc) return true;
         }
     }
 

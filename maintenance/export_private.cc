@@ -8,6 +8,7 @@
 #include "records/letter_rules.hh"
 #include "records/private_library.hh"
 #include "screen/layout.hh"
+#include "shell/damage_notice.hh"
 #include "shell/key_input.hh"
 #include "shell/title_line.hh"
 
@@ -83,7 +84,8 @@ public:
             ShowMessage(program_, OfferMessage);
             ShowNotice(CopyOfferedNotice, colours_.alertFg);
             WaitKey(program_);
-            if (program_.shell.LastKey == Keys::F(1)) break;
+            // Enter too: several desktop terminals keep F1 for their own help.
+            if (program_.shell.LastKey == Keys::F(1) || program_.shell.LastKey == Keys::Enter) break;
             if (program_.shell.LastKey == Keys::Esc) return Feature::MainMenu;
         }
 
@@ -105,6 +107,8 @@ private:
         DatabaseFiles& files = program_.files;
         files.CloseAllFiles();
         if (!files.OpenDatabase(letter)) return {};
+        // Before the copy is offered: a cut database gives only its whole records.
+        NoticeDamagedDatabase(program_);
         return files.PrivateEntries();
     }
 

@@ -176,6 +176,12 @@ void DatabaseFiles::DiscardCreatedExport()
     (void)SyncDirectory(path.parent_path());
 }
 
+void DatabaseFiles::SetLockWait(LockWait* wait)
+{
+    database_.SetLockWait(wait);
+    export_.SetLockWait(wait);
+}
+
 void DatabaseFiles::CloseAllFiles()
 {
     database_.Close();

@@ -123,6 +123,11 @@ struct DatabaseFiles {
     // Closes the database and the export file, whichever is open.
     void CloseAllFiles();
 
+    // Who hears of a long wait for the lock of the database or the export
+    // file and may give it up (RecordFile::SetLockWait); nullptr waits
+    // until the lock is free.
+    void SetLockWait(LockWait* wait);
+
 private:
     std::filesystem::path directory_;
     RecordFile database_;

@@ -6,15 +6,18 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cassert>
 #include <cerrno>
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <thread>
 
 #include "base/error_text.hh"
 #include "base/file_error.hh"
 #include "records/atomic_file.hh"
+#include "records/lock_wait.hh"
 #include "records/write_calls.hh"
 
 namespace wortfix {
@@ -35,14 +38,35 @@ std::optional<std::int64_t> OffsetOf(RecordNumber n, std::size_t length)
     return (n - 1) * size;
 }
 
-// Holds flock(LOCK_EX) on a descriptor for its lifetime.
+// Holds flock(LOCK_EX) on a descriptor for its lifetime. Without a LockWait
+// it waits for the lock as long as another holds it; with one it polls, and
+// the LockWait hears of a long wait and may give it up.
 class ExclusiveLock {
 public:
-    ExclusiveLock(int fd, const std::string& name, const char* place) : fd_(fd)
+    ExclusiveLock(int fd, const std::string& name, const char* place, LockWait* wait) : fd_(fd)
     {
-        while (::flock(fd_, LOCK_EX) != 0) {
-            if (errno != EINTR) throw FileError(errno, name, place);
+        if (wait == nullptr) {
+            while (::flock(fd_, LOCK_EX) != 0) {
+                if (errno != EINTR) throw FileError(errno, name, place);
+            }
+            return;
         }
+        const auto start = std::chrono::steady_clock::now();
+        bool told = false;
+        for (;;) {
+            if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) break;
+            if (errno == EINTR) continue;
+            if (errno != EWOULDBLOCK) throw FileError(errno, name, place);
+            const auto waited =
+                std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+            if (!told && waited >= LockQuietTime) {
+                wait->WaitBegins(name);
+                told = true;
+            }
+            if (!wait->KeepWaiting(waited)) throw LockAbandoned(name, place, waited);
+            std::this_thread::sleep_for(LockPollInterval);
+        }
+        if (told) wait->WaitEnds();
     }
     ~ExclusiveLock() { ::flock(fd_, LOCK_UN); }
     ExclusiveLock(const ExclusiveLock&) = delete;
@@ -511,7 +535,7 @@ void RecordFile::RecoverJournalIfPresent(const char* place)
     if (absent_ || access_ != Access::ReadWrite || write_refusal_ != 0) return;
     struct stat journal {};
     if (::lstat(JournalPath(path_).c_str(), &journal) != 0) return;
-    ExclusiveLock lock(fd_, name_, place);
+    ExclusiveLock lock(fd_, name_, place, lock_wait_);
     if (!Replaced(place)) RecoverJournal(place);
 }
 
@@ -521,7 +545,7 @@ void RecordFile::Write(RecordNumber n, std::string_view bytes)
     CheckWritable("WriteRecord");
     const auto offset = OffsetOf(n, length_);
     if (!offset) throw FileError(n < 1 ? EINVAL : EFBIG, name_, "WriteRecord");
-    ExclusiveLock lock(fd_, name_, "WriteRecord");
+    ExclusiveLock lock(fd_, name_, "WriteRecord", lock_wait_);
     // Record n of a rebuilt file is another entry: better stop than write it.
     if (Replaced("WriteRecord")) throw FileError(ESTALE, name_, "WriteRecord");
     RecoverJournal("WriteRecord");
@@ -563,7 +587,7 @@ void RecordFile::Locked(const std::function<void(LockedRecords&)>& run, bool wri
             return;
         }
         {
-            ExclusiveLock lock(fd_, name_, place);
+            ExclusiveLock lock(fd_, name_, place, lock_wait_);
             if (!Replaced(place)) {
                 if (access_ == Access::ReadWrite && write_refusal_ == 0) RecoverJournal(place);
                 LockedRecords records(*this, place);

@@ -16,6 +16,7 @@ namespace wortfix {
 using RecordNumber = std::int64_t;
 
 class RecordFile;
+class LockWait;
 
 // The records of a file while its exclusive lock is held: what an update
 // reads here cannot change before its writes are done. Writes are whole,
@@ -29,6 +30,7 @@ public:
 
 private:
     friend class RecordFile;
+class LockWait;
     explicit LockedRecords(RecordFile& file, const char* place) : file_(file), place_(place) {}
     RecordFile& file_;
     const char* place_;
@@ -70,6 +72,10 @@ public:
     const std::filesystem::path& Path() const { return path_; }
     // The last open created the file.
     bool Created() const { return created_; }
+    // Who hears of a wait for the lock that another holds, and may give it
+    // up (LockAbandoned); without one (nullptr) the wait lasts until the
+    // lock is free. Kept across Close and Open.
+    void SetLockWait(LockWait* wait) { lock_wait_ = wait; }
 
     // Whole records only: a partial tail does not count.
     RecordNumber RecordCount() const;
@@ -122,6 +128,7 @@ private:
     std::filesystem::path path_;
     std::string name_;
     int write_refusal_ = 0;  // errno of the refused write access, 0 when writable
+    LockWait* lock_wait_ = nullptr;
 };
 
 // What stands under path when it is no regular file, in words for a report:

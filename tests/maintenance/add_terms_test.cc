@@ -8,6 +8,7 @@
 
 #include "records/database_files.hh"
 #include "tests/support/child_process.hh"
+#include "tests/support/held_lock.hh"
 #include "tests/support/maintenance_fixture.hh"
 #include "tests/support/screen_dump.hh"
 
@@ -316,6 +317,33 @@ TEST_F(AddTermsTest, ARefusedWriteKeepsTheTypedEntryAndSaysWhy)
     ::chmod(directory.path().c_str(), 0755);
     EXPECT_EQ(DatabaseFile('B'), before);
     EXPECT_EQ(Files(), (std::vector<std::string>{"WORTFIXB.DBS"}));
+}
+
+TEST_F(AddTermsTest, EscWhileAnotherHoldsTheDatabaseStoresNothingAndKeepsTheTypedText)
+{
+    const std::string before = DatabaseBytes({"Abend"}, {});
+    WriteBytes(Database('A'), before);
+    terminal.keep_history = true;
+    HeldLock other(Database('A'));
+    Script({[](HeadlessTerminal& t) { TypeEntry(t, "Apfel", "Frucht"); },
+            [](HeadlessTerminal& t) {
+                ChooseStore(t);
+                t.PushKey(Keys::Esc);  // while the store waits
+            },
+            [](HeadlessTerminal& t) { t.PushKey(Keys::Esc); }, ChooseAbort});
+    EXPECT_EQ(AddTerms(program), Feature::MainMenu);
+
+    bool wait_shown = false;
+    for (const CellGrid& grid : terminal.history)
+        wait_shown = wait_shown || RowTextOf(grid, 1, 21, 41) == "WORTFIXA.DBS belegt, warte... ESC=ABBRUCH";
+    EXPECT_TRUE(wait_shown);
+    const CellGrid& given_up = Screens().at(2);
+    EXPECT_EQ(RowTextOf(given_up, 1, 21, 41), " Nicht gespeichert: Datenbank belegt!    ");
+    EXPECT_EQ(RowTextOf(given_up, 14, 15, 5), "Apfel") << "back in the form with the typed text";
+    EXPECT_EQ(RowTextOf(given_up, 14, 38, 6), "Frucht");
+    EXPECT_EQ(RowTextOf(given_up, 20, 37, 6), "      ") << "no record number";
+    other.Release();
+    EXPECT_EQ(DatabaseFile('A'), before);
 }
 
 // A database that is missing or shorter than its reserved part gets the

@@ -5,6 +5,7 @@
 #include "dictionary/entry_browser.hh"
 #include "dictionary/search_screen.hh"
 #include "records/database_files.hh"
+#include "tests/support/held_lock.hh"
 #include "tests/support/screen_dump.hh"
 #include "tests/support/shell_fixture.hh"
 #include "tests/support/temporary_directory.hh"
@@ -243,6 +244,59 @@ TEST_F(CorrectionTest, AFileRewrittenSinceTheListWasReadIsNotWritten)
     EXPECT_EQ(Message(Screens().back()), "Datei geändert, nicht gespeichert. Taste!\n");
     EXPECT_EQ(ReadBytes(Database()), rebuilt);
     EXPECT_FALSE(files.DatabaseIsOpen());
+}
+
+// The message line of every presented screen, in order, without repeats.
+std::vector<std::string> Messages(const std::vector<CellGrid>& history)
+{
+    std::vector<std::string> messages;
+    for (const CellGrid& grid : history) {
+        std::string message = ScreenText(grid, {1, 21, 1, 41});
+        if (messages.empty() || messages.back() != message) messages.push_back(std::move(message));
+    }
+    return messages;
+}
+
+TEST_F(CorrectionTest, F2WhileAnotherHoldsTheFileShowsTheWaitAndEscKeepsTheTypedLines)
+{
+    Browse(105);
+    terminal.keep_history = true;
+    HeldLock other(Database());
+    // Esc arrives while the store waits; then Esc leaves the editor.
+    Script({Key(Keys::Enter), Text("Neu "),
+            [](HeadlessTerminal& t) {
+                t.PushKey(Keys::F(2));
+                t.PushKey(Keys::Esc);
+            },
+            Key(Keys::Esc)});
+    EXPECT_EQ(CorrectEntry(program), Feature::MainMenu);
+    const std::vector<std::string> messages = Messages(terminal.history);
+    EXPECT_EQ(std::vector<std::string>(messages.end() - 3, messages.end()),
+              (std::vector<std::string>{" F2=SPEICHERN,    ESC=ABBRUCH            \n",
+                                        "WORTFIXH.DBS belegt, warte... ESC=ABBRUCH\n",
+                                        "Nicht gespeichert! F2=NOCHMAL ESC=ABBRUCH\n"}));
+    const CellGrid& given_up = Screens().back();
+    EXPECT_EQ(Line(given_up, 1), "Neu e eins von 105         \n") << "the typed line stays for another F2";
+    EXPECT_EQ(terminal.bells, 1);
+    other.Release();
+    EXPECT_EQ(ReadBytes(Database()), original);
+    EXPECT_FALSE(files.DatabaseIsOpen());
+}
+
+TEST_F(CorrectionTest, F2StoresOnceTheOtherLetsGoAndTheMessageComesBack)
+{
+    Browse(105);
+    terminal.keep_history = true;
+    HeldLock other(Database(), std::chrono::milliseconds(900));
+    Script({Key(Keys::Enter), Text("Neu "), Key(Keys::F(2))});
+    EXPECT_EQ(CorrectEntry(program), Feature::StartSearch);
+    std::string expected = original;
+    expected.replace(104 * 100, 100,
+                     RecordBytes(Term(105), "Neu e eins von 105", "Zeile zwei", "Zeile drei, lang genug dafu"));
+    EXPECT_EQ(ReadBytes(Database()), expected);
+    EXPECT_EQ(Messages(terminal.history).back(), "WORTFIXH.DBS belegt, warte... ESC=ABBRUCH\n");
+    EXPECT_EQ(Message(program.TextScreen().Cells()), " F2=SPEICHERN,    ESC=ABBRUCH            \n")
+        << "the message before the wait is back";
 }
 
 TEST_F(CorrectionTest, TheMouseHasNoEffect)

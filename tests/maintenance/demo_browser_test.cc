@@ -85,6 +85,17 @@ TEST_F(DemoBrowserTest, ShowsTheFirstStepAndEndsWithF1AfterItsPause)
         EXPECT_EQ(console.screen().At(c.row, c.column).attribute, c.attribute) << c.row << "/" << c.column;
 }
 
+TEST_F(DemoBrowserTest, EscEndsTheDemonstrationAsF1Does)
+{
+    terminal.on_present = [](HeadlessTerminal& t) {
+        if (StepShown(t.presented)) t.PushKey(Keys::Esc);
+    };
+    EXPECT_EQ(RunDemo(program, std::chrono::milliseconds{0}), Feature::MainMenu);
+    EXPECT_FALSE(files.DatabaseIsOpen());
+    EXPECT_EQ(Values(console.screen().Cells()), " WORTFIXA |  1 |  101 |     101 |") << "the first step, not the second";
+    EXPECT_FALSE(EndBoxShown(console.screen().Cells()));
+}
+
 TEST_F(DemoBrowserTest, F1PendingBeforeTheFirstStepEndsBeforeAnyValueIsShown)
 {
     UseMode("M");

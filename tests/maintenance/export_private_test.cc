@@ -94,9 +94,17 @@ TEST_F(ExportPrivateTest, WritesOverAnOlderLongerFileAndKeepsItsTail)
     EXPECT_EQ(ReadBytes(ExportFile('A')), RecordsOf(database_a, 104, 106) + RecordsOf(old, 4, 5));
 }
 
+TEST_F(ExportPrivateTest, EnterConfirmsTheCopyAsF1Does)
+{
+    Script({Key(Keys::Enter), Key(OrdinaryKey(' '))});
+    EXPECT_EQ(ExportPrivate(program), Feature::MainMenu);
+    EXPECT_EQ(ExportFiles(), (std::vector<std::string>{"PRIVAT-A.DB0", "PRIVAT-B.DB0"}));
+    EXPECT_EQ(ReadBytes(ExportFile('A')), RecordsOf(database_a, 104, 106));
+}
+
 TEST_F(ExportPrivateTest, OtherKeysKeepTheOfferAndEscWritesNothing)
 {
-    Script({Key(OrdinaryKey('x')), Key(Keys::Enter), Key(Keys::F(2)), Key(Keys::Esc)});
+    Script({Key(OrdinaryKey('x')), Key(Keys::Tab), Key(Keys::F(2)), Key(Keys::Esc)});
     EXPECT_EQ(ExportPrivate(program), Feature::MainMenu);
     ASSERT_EQ(Screens().size(), 4u) << "the offer waited again after each other key";
     for (const CellGrid& screen : Screens()) EXPECT_EQ(CellOf(screen, 10, 22).character, 'Z');

@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 #include "base/file_error.hh"
+#include "records/lock_wait.hh"
 #include "records/atomic_file.hh"
 #include "records/database_files.hh"
 #include "records/entry_record.hh"
@@ -130,6 +131,7 @@ public:
           const std::filesystem::path& directory)
         : directory_(directory), utf8_(utf8), by_letter_(std::move(index.by_letter)), options_(options)
     {
+        for (RecordFile& file : files_) file.SetLockWait(options.lock_wait);
     }
 
     BuildSummary Run()
@@ -148,8 +150,17 @@ public:
                                             "ersetzen.");
             }
         }
-        if (summary_.problems.empty()) HoldFrom(0);
-        else RemoveCreated();
+        if (summary_.problems.empty()) {
+            try {
+                HoldFrom(0);
+            } catch (const LockAbandoned&) {
+                // Given up before anything was replaced: nothing written.
+                RemoveCreated();
+                throw;
+            }
+        } else {
+            RemoveCreated();
+        }
         return summary_;
     }
 
@@ -273,8 +284,15 @@ private:
             const auto remove = [&](const LockedRecords& records) {
                 if (records.RecordCount() == 0 && files_[i].ByteLength() == 0) ::unlink(files_[i].Path().c_str());
             };
-            if (locked_[i] != nullptr) remove(*locked_[i]);
-            else files_[i].ReadLocked(remove, "BuildDatabases");
+            if (locked_[i] != nullptr) {
+                remove(*locked_[i]);
+                continue;
+            }
+            try {
+                files_[i].ReadLocked(remove, "BuildDatabases");
+            } catch (const LockAbandoned&) {
+                // Another holds it: it is theirs now, whatever it holds.
+            }
         }
     }
 

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "records/lock_wait.hh"
 #include "tools/wortfix-db/source_text.hh"
 
 namespace wortfix {
@@ -25,6 +26,9 @@ struct BuildOptions {
     unsigned threads = 1;
     // Told of each stretch of the text whose entries are written.
     std::function<void(std::string_view)> done_with;
+    // Hears of a lock that another holds (nullptr: wait until it is free);
+    // when it gives up, LockAbandoned is thrown and nothing has been written.
+    LockWait* lock_wait = nullptr;
 };
 
 struct BuildSummary {

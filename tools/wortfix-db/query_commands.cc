@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -21,6 +22,7 @@
 #include "records/letter_rules.hh"
 #include "records/private_library.hh"
 #include "records/term_query.hh"
+#include "tools/wortfix-db/bounded_lock_wait.hh"
 #include "tools/wortfix-db/database_trouble.hh"
 #include "tools/wortfix-db/dictionary_terms.hh"
 #include "tools/wortfix-db/entry_output.hh"
@@ -77,6 +79,7 @@ const char* const SearchCommandHelp =
 
 const char* const AddCommandHelp =
     "Aufruf: wortfix-db add BEGRIFF ZEILE1 [ZEILE2 [ZEILE3]] [--dir VERZEICHNIS] [--json]\n"
+    "                      [--wait SEKUNDEN]\n"
     "Hängt den Eintrag an die Privatbank der Datenbank seines Anfangsbuchstabens an\n"
     "(Ä, Ö, Ü bei A, O, U), genau wie \"Begriffe hinzufügen\" im Programm: Begriff\n"
     "wie geschrieben, mit Leerzeichen auf 19, Zeilen auf 27 Zeichen aufgefüllt.\n"
@@ -85,18 +88,23 @@ const char* const AddCommandHelp =
     "ohne Code in Codepage 437 wird gemeldet; dann wird nichts geschrieben.\n"
     "  --dir VERZEICHNIS  die Datenbanken dort (sonst wie bei lookup)\n"
     "  --json             {\"letter\":…,\"record\":…} statt der Textzeile\n"
-    "Rückgabewert: 0 gespeichert, 1 abgelehnt oder Dateifehler, 2 falscher Aufruf.\n";
+    "  --wait SEKUNDEN    so lange höchstens warten, wenn ein anderer Vorgang die\n"
+    "                     Datenbank benutzt (Vorgabe 30); dann nichts geschrieben\n"
+    "Rückgabewert: 0 gespeichert, 1 abgelehnt, Dateifehler oder zu lange gewartet,\n"
+    "2 falscher Aufruf.\n";
 
 const char* const ExportCommandHelp =
-    "Aufruf: wortfix-db export ZIELVERZEICHNIS [--dir VERZEICHNIS]\n"
+    "Aufruf: wortfix-db export ZIELVERZEICHNIS [--dir VERZEICHNIS] [--wait SEKUNDEN]\n"
     "Prüft die Privatbank aller 26 Datenbanken und kopiert sie wie das Programm:\n"
     "die privaten Einträge der Datenbank L als Sätze 1, 2, 3, … nach\n"
     "ZIELVERZEICHNIS/PRIVAT-L.DB0; eine vorhandene Datei wird Satz für Satz\n"
     "überschrieben, nicht gekürzt. Für eine Datenbank ohne private Einträge wird\n"
     "keine Datei angelegt. Zeigt die Bytezahl und jede geschriebene Datei.\n"
     "  --dir VERZEICHNIS  die Datenbanken dort (sonst wie bei lookup)\n"
-    "Rückgabewert: 0 in Ordnung (auch ohne private Einträge), 1 Dateifehler,\n"
-    "2 falscher Aufruf.\n";
+    "  --wait SEKUNDEN    so lange höchstens warten, wenn ein anderer Vorgang eine\n"
+    "                     Datei benutzt (Vorgabe 30)\n"
+    "Rückgabewert: 0 in Ordnung (auch ohne private Einträge), 1 Dateifehler oder\n"
+    "zu lange gewartet, 2 falscher Aufruf.\n";
 
 namespace {
 
@@ -111,8 +119,9 @@ enum class Colour { Never, Auto, Always };
 
 // The options every command may take; each command says which it accepts.
 struct Options {
-    static constexpr unsigned Json = 1, Colours = 2, Exact = 4, Threads = 8;
+    static constexpr unsigned Json = 1, Colours = 2, Exact = 4, Threads = 8, Wait = 16;
     std::vector<std::string> operands;
+    std::chrono::seconds wait = DefaultLockWait;
     std::optional<std::filesystem::path> directory;
     bool json = false;
     bool exact = false;
@@ -174,6 +183,18 @@ ParseResult Parse(const std::vector<std::string>& arguments, unsigned accepted)
                 return result;
             }
             options.threads = static_cast<unsigned>(number);
+        } else if ((argument == "--wait" || argument.starts_with("--wait=")) && (accepted & Options::Wait) != 0) {
+            if (argument == "--wait" && i + 1 == arguments.size()) {
+                result.mistake = "--wait erwartet SEKUNDEN";
+                return result;
+            }
+            const std::string value = argument == "--wait" ? arguments[++i] : argument.substr(7);
+            const auto seconds = ParseLockWaitSeconds(value);
+            if (!seconds) {
+                result.mistake = "--wait erwartet ganze SEKUNDEN von 0 bis 86400, nicht " + value;
+                return result;
+            }
+            options.wait = *seconds;
         } else if (argument == "--json" && (accepted & Options::Json) != 0) {
             options.json = true;
         } else if (argument == "--exact" && (accepted & Options::Exact) != 0) {
@@ -545,7 +566,7 @@ int SearchCommand(const std::vector<std::string>& arguments)
 
 int AddCommand(const std::vector<std::string>& arguments)
 {
-    const ParseResult parsed = Parse(arguments, Options::Json);
+    const ParseResult parsed = Parse(arguments, Options::Json | Options::Wait);
     if (!parsed.mistake.empty()) return WrongUsage("add", parsed.mistake);
     const Options& options = parsed.options;
     if (options.operands.size() < 2 || options.operands.size() > 4)
@@ -590,6 +611,8 @@ int AddCommand(const std::vector<std::string>& arguments)
         return Refused;
     }
     DatabaseFiles files(directory);
+    BoundedLockWait wait(options.wait, std::cerr);
+    files.SetLockWait(&wait);
     const auto added = AddPrivateEntry(files, entry);
     if (!added) return Refused;  // the letter was checked above
     if (options.json)
@@ -601,7 +624,7 @@ int AddCommand(const std::vector<std::string>& arguments)
 
 int ExportCommand(const std::vector<std::string>& arguments)
 {
-    const ParseResult parsed = Parse(arguments, 0);
+    const ParseResult parsed = Parse(arguments, Options::Wait);
     if (!parsed.mistake.empty()) return WrongUsage("export", parsed.mistake);
     const Options& options = parsed.options;
     if (options.operands.size() != 1) return WrongUsage("export", "export erwartet ein ZIELVERZEICHNIS");
@@ -621,6 +644,8 @@ int ExportCommand(const std::vector<std::string>& arguments)
     // The check over all databases first, then the copy, as the program
     // does; missing databases are neither created nor counted.
     DatabaseFiles files(directory);
+    BoundedLockWait wait(options.wait, std::cerr);
+    files.SetLockWait(&wait);
     long long private_bytes = 0;
     for (const char letter : DatabaseLetters) {
         if (!files.OpenDatabaseIfExists(letter)) continue;

@@ -23,7 +23,9 @@
 #include "records/database_files.hh"
 #include "base/visible_text.hh"
 #include "records/info_file.hh"
+#include "records/lock_wait.hh"
 #include "records/letter_rules.hh"
+#include "tools/wortfix-db/bounded_lock_wait.hh"
 #include "tools/wortfix-db/database_builder.hh"
 #include "tools/wortfix-db/database_check.hh"
 #include "tools/wortfix-db/database_dump.hh"
@@ -65,14 +67,17 @@ constexpr const char* ToolHelp =
     "bei lookup und search wie bei grep: 0 gefunden, 1 nichts gefunden, 2 Fehler.\n";
 
 constexpr const char* BuildHelp =
-    "Aufruf: wortfix-db build [--time] QUELLE.tsv VERZEICHNIS\n"
+    "Aufruf: wortfix-db build [--time] [--wait SEKUNDEN] QUELLE.tsv VERZEICHNIS\n"
     "Schreibt WORTFIXA.DBS … WORTFIXZ.DBS nach VERZEICHNIS. QUELLE ist UTF-8, eine\n"
     "Zeile je Eintrag: Begriff<TAB>Zeile1<TAB>Zeile2<TAB>Zeile3 (fehlende Zeilen\n"
     "bleiben leer; Zeilen mit # am Anfang und leere Zeilen zählen nicht). Begriffe\n"
     "bis 19, Zeilen bis 27 Zeichen in Codepage 437. Ein Fehler wird mit seiner\n"
     "Zeilennummer gemeldet; dann wird nichts geschrieben. Die Privatbank einer\n"
     "vorhandenen Datenbank in VERZEICHNIS bleibt erhalten.\n"
-    "  --time   die Zeiten für Lesen und Schreiben ausgeben\n";
+    "  --time             die Zeiten für Lesen und Schreiben ausgeben\n"
+    "  --wait SEKUNDEN    so lange höchstens warten, wenn ein anderer Vorgang eine\n"
+    "                     Datenbank benutzt (Vorgabe 30); dann nichts geschrieben,\n"
+    "                     Rückgabewert 1\n";
 
 constexpr const char* DumpHelp =
     "Aufruf: wortfix-db dump VERZEICHNIS [BUCHSTABE…]\n"
@@ -160,11 +165,24 @@ std::string ReadSource(const std::string& file)
 int Build(const std::vector<std::string>& arguments)
 {
     bool timed = false;
+    std::chrono::seconds wait_limit = DefaultLockWait;
     std::vector<std::string> paths;
-    for (const auto& argument : arguments) {
-        if (argument == "--time") timed = true;
-        else if (argument.starts_with("-")) return UsageError("unbekannte Option " + argument, BuildHelp);
-        else paths.push_back(argument);
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (argument == "--time") {
+            timed = true;
+        } else if (argument == "--wait" || argument.starts_with("--wait=")) {
+            if (argument == "--wait" && i + 1 == arguments.size())
+                return UsageError("--wait erwartet SEKUNDEN", BuildHelp);
+            const std::string value = argument == "--wait" ? arguments[++i] : argument.substr(7);
+            const auto seconds = ParseLockWaitSeconds(value);
+            if (!seconds) return UsageError("--wait erwartet ganze SEKUNDEN von 0 bis 86400, nicht " + value, BuildHelp);
+            wait_limit = *seconds;
+        } else if (argument.starts_with("-")) {
+            return UsageError("unbekannte Option " + argument, BuildHelp);
+        } else {
+            paths.push_back(argument);
+        }
     }
     if (paths.size() != 2) return UsageError("build erwartet QUELLE.tsv und VERZEICHNIS", BuildHelp);
 
@@ -180,7 +198,8 @@ int Build(const std::vector<std::string>& arguments)
     const double read_time = MillisecondsSince(start);
 
     const auto write_start = std::chrono::steady_clock::now();
-    const BuildSummary summary = BuildDatabases(file.Text(), std::move(index), paths[1], {threads, done_with});
+    BoundedLockWait wait(wait_limit, std::cerr);
+    const BuildSummary summary = BuildDatabases(file.Text(), std::move(index), paths[1], {threads, done_with, &wait});
     if (!summary.problems.empty()) {
         for (const auto& problem : summary.problems) std::cerr << VisibleText(problem) << "\n";
         std::cerr << "wortfix-db: nichts geschrieben\n";
@@ -261,6 +280,9 @@ int Bench(const std::vector<std::string>& arguments)
     if (IsMissingDirectory(arguments[0])) return Problems;
     const std::filesystem::path directory = arguments[0];
     DatabaseFiles files(directory);
+    // Opening completes a write that a kill left in a journal, under the lock.
+    BoundedLockWait wait(DefaultLockWait, std::cerr);
+    files.SetLockWait(&wait);
     RecordNumber records = 0;
     int databases = 0;
     const auto start = std::chrono::steady_clock::now();
@@ -340,6 +362,9 @@ int main(int argc, char** argv)
         if (output.Failure() != 0 || !std::cout)
             throw wortfix::FileError(output.Failure() != 0 ? output.Failure() : EIO, "die Standardausgabe",
                                      "beim Schreiben");
+    } catch (const wortfix::LockAbandoned& error) {
+        std::cerr << error.Report("wortfix-db") << " Mit --wait SEKUNDEN wartet wortfix-db länger.\n";
+        status = 1;
     } catch (const wortfix::FileError& error) {
         std::cerr << error.Report("wortfix-db") << "\n";
         status = 1;

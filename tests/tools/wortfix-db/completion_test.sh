@@ -50,6 +50,11 @@ expect "daten" wortfix-db check da
 expect "daten dokumente quelle.tsv" wortfix-db build ""
 expect "notiz.txt" wortfix-db info no
 expect "daten dokumente" wortfix-db export d
+expect "--wait" wortfix-db add Hut Kopf --w
+expect "--wait" wortfix-db build --w
+expect "30" wortfix-db build --wait ""
+expect "quelle.tsv" wortfix-db build --wait 5 q
+expect "daten dokumente" wortfix-db export --wait 5 d
 # With "=" not a word break the value comes in one word with the option.
 COMP_WORDBREAKS=${COMP_WORDBREAKS//=/}
 expect "--color=never" wortfix-db search Haus --color=n
