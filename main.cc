@@ -25,6 +25,7 @@
 #include "maintenance/info_menu.hh"
 #include "records/data_directory.hh"
 #include "records/database_files.hh"
+#include "records/lock_wait.hh"
 #include "records/search_session.hh"
 #include "screen/platform/alsa_speaker.hh"
 #include "screen/platform/locale_check.hh"
@@ -103,6 +104,18 @@ void ReportSettingWarnings(const std::vector<std::string>& warnings)
     std::getline(std::cin, line);
 }
 
+// Before the screen starts, a lock another process holds on the data (an
+// update of it cut short is being completed) is said on standard error and
+// waited for; Ctrl+C ends the wait.
+class StartLockWait : public LockWait {
+public:
+    void WaitBegins(const std::string& name) override
+    {
+        std::cerr << "WORTFIX: " << VisibleText(LockWaitNotice(name)) << std::endl;
+    }
+    bool KeepWaiting(std::chrono::milliseconds) override { return true; }
+};
+
 int Run(const std::string& arguments, TerminalCharset locale_charset)
 {
     SettingsReader settings;
@@ -113,7 +126,8 @@ int Run(const std::string& arguments, TerminalCharset locale_charset)
     const std::chrono::milliseconds demo_pause = DemoPauseSetting(settings);
     const std::filesystem::path export_directory = ExportDirectorySetting(settings);
     ReportSettingWarnings(settings.Warnings());
-    const std::filesystem::path data_directory = PrepareDataDirectory(settings);
+    StartLockWait start_wait;
+    const std::filesystem::path data_directory = PrepareDataDirectory(settings, &start_wait);
     std::unique_ptr<Speaker> speaker = MakeSpeaker(speaker_settings);
 
     InstallTerminalRestore();

@@ -138,7 +138,7 @@ DataDirectoryInputs DataDirectoryInputsFrom(SettingsReader& settings)
     return inputs;
 }
 
-std::filesystem::path PrepareDataDirectory(SettingsReader& settings)
+std::filesystem::path PrepareDataDirectory(SettingsReader& settings, LockWait* wait)
 {
     const DataDirectoryInputs inputs = DataDirectoryInputsFrom(settings);
     const DataDirectoryChoice choice = ChooseDataDirectory(inputs);
@@ -146,7 +146,7 @@ std::filesystem::path PrepareDataDirectory(SettingsReader& settings)
     const std::string name = choice.directory.string();
     // An update of the data cut short is completed or dropped before any
     // file of the directory is looked at.
-    if (std::filesystem::is_directory(choice.directory, error)) RecoverDataUpgrade(choice.directory);
+    if (std::filesystem::is_directory(choice.directory, error)) RecoverDataUpgrade(choice.directory, wait);
     if (IsToBeFilled(choice)) {
         std::filesystem::create_directories(choice.directory, error);
         if (error) throw Unusable(error.value(), name, "lässt sich nicht anlegen");

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "base/settings.hh"
+#include "records/lock_wait.hh"
 
 namespace wortfix {
 
@@ -70,8 +71,9 @@ void FillDataDirectory(const std::filesystem::path& to, const std::filesystem::p
 // or a missing or empty WORTFIX_DATA (stamping it with the installed data it
 // was filled from), and checks that it can be opened. Returns it as an
 // absolute path. Throws FileError when that fails, with a report that names
-// the directory and the way out.
-std::filesystem::path PrepareDataDirectory(SettingsReader& settings);
+// the directory and the way out. wait hears of a lock another process holds
+// while the cut-short update is completed (nullptr: waits until it comes).
+std::filesystem::path PrepareDataDirectory(SettingsReader& settings, LockWait* wait = nullptr);
 
 // The directory to read the dictionary from, preparing nothing: the chosen
 // one, or the installed master data while the chosen one would be filled

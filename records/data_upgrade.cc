@@ -25,6 +25,7 @@
 #include "records/entry_record.hh"
 #include "records/info_file.hh"
 #include "records/letter_rules.hh"
+#include "records/lock_wait.hh"
 #include "records/private_library.hh"
 #include "records/record_file.hh"
 #include "records/write_calls.hh"
@@ -75,16 +76,15 @@ void RenameOrThrow(const std::filesystem::path& from, const std::filesystem::pat
 // The directory's own lock: one update, undo or recovery at a time.
 class DirectoryLock {
 public:
-    explicit DirectoryLock(const std::filesystem::path& directory)
+    DirectoryLock(const std::filesystem::path& directory, LockWait* wait)
     {
         fd_ = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd_ < 0) throw FileError(errno, directory.string(), Place);
-        while (::flock(fd_, LOCK_EX) != 0) {
-            if (errno != EINTR) {
-                const int error = errno;
-                ::close(fd_);
-                throw FileError(error, directory.string(), Place);
-            }
+        try {
+            LockExclusively(fd_, directory.string(), Place, wait);
+        } catch (...) {
+            ::close(fd_);
+            throw;
         }
     }
     ~DirectoryLock() { ::close(fd_); }
@@ -210,7 +210,7 @@ bool IsDatabaseFileName(std::string_view name)
 // since the decision: entries a program that was already running added
 // between a killed update and its completion.
 void CompleteDatabase(const std::filesystem::path& staged, const std::filesystem::path& current,
-                      std::optional<std::uintmax_t> decided_length)
+                      std::optional<std::uintmax_t> decided_length, LockWait* wait)
 {
     const int fd = ::open(current.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) {
@@ -222,8 +222,7 @@ void CompleteDatabase(const std::filesystem::path& staged, const std::filesystem
         int fd;
         ~Closer() { ::close(fd); }
     } closer{fd};
-    while (::flock(fd, LOCK_EX) != 0)
-        if (errno != EINTR) throw FileError(errno, current.string(), Place);
+    LockExclusively(fd, current.filename().string(), Place, wait);
     struct stat status {};
     if (::fstat(fd, &status) != 0) throw FileError(errno, current.string(), Place);
     const auto length = static_cast<std::uintmax_t>(status.st_size);
@@ -288,7 +287,7 @@ std::string StageAndReplace(const std::filesystem::path& directory, const NamedF
 
 // databases_locked: the caller holds the databases' locks (an update that
 // failed on its way), so nothing can have been appended since the decision.
-void RecoverLocked(const std::filesystem::path& directory, bool databases_locked = false)
+void RecoverLocked(const std::filesystem::path& directory, LockWait* wait, bool databases_locked = false)
 {
     const auto staging = directory / UpgradeStagingName;
     std::error_code error;
@@ -307,7 +306,7 @@ void RecoverLocked(const std::filesystem::path& directory, bool databases_locked
             if (IsDatabaseFileName(name) && !databases_locked) {
                 const auto found = lengths.find(name);
                 CompleteDatabase(path, directory / name,
-                                 found == lengths.end() ? std::nullopt : std::optional(found->second));
+                                 found == lengths.end() ? std::nullopt : std::optional(found->second), wait);
             } else {
                 RenameOrThrow(path, directory / name);
             }
@@ -337,7 +336,7 @@ std::string ReplaceSet(const std::filesystem::path& directory, const NamedFiles&
         return StageAndReplace(directory, files);
     } catch (const FileError&) {
         try {
-            RecoverLocked(directory, true);
+            RecoverLocked(directory, nullptr, true);
         } catch (const FileError&) {
             // The next start completes or drops it; the first failure is the one to report.
         }
@@ -348,7 +347,7 @@ std::string ReplaceSet(const std::filesystem::path& directory, const NamedFiles&
 // Runs body with the 26 databases of directory locked, each read whole
 // (a missing one created empty, so that an entry appended meanwhile waits
 // and then goes to the new file).
-void WithDatabasesLocked(const std::filesystem::path& directory,
+void WithDatabasesLocked(const std::filesystem::path& directory, LockWait* wait,
                          const std::function<void(const std::array<std::string, 26>&)>& body)
 {
     std::array<RecordFile, 26> files;
@@ -357,6 +356,7 @@ void WithDatabasesLocked(const std::filesystem::path& directory,
         const auto path = directory / *DatabaseFileName(DatabaseLetters[i]);
         RemoveStaleTemporaries(path);
         files[i].Open(path, EntryRecordLength, RecordFile::Access::ReadWrite, path.filename().string(), Place);
+        files[i].SetLockWait(wait);
     }
     const std::function<void(std::size_t)> hold = [&](std::size_t i) {
         if (i == files.size()) {
@@ -488,13 +488,13 @@ std::string UpgradeReport(const UpgradeSummary& summary)
            " als Eintrag der Privatbank erhalten; die alten Dateien liegen in " + summary.backup + ".";
 }
 
-void RecoverDataUpgrade(const std::filesystem::path& directory)
+void RecoverDataUpgrade(const std::filesystem::path& directory, LockWait* wait)
 {
     std::error_code error;
     if (!std::filesystem::is_directory(std::filesystem::symlink_status(directory / UpgradeStagingName, error)))
         return;
-    const DirectoryLock lock(directory);
-    RecoverLocked(directory);
+    const DirectoryLock lock(directory, wait);
+    RecoverLocked(directory, wait);
 }
 
 bool UpgradeOffered(const std::filesystem::path& directory, const MasterSet& installed)
@@ -531,12 +531,13 @@ void StampFilledDirectory(const std::filesystem::path& directory, const MasterSe
     WriteDataStamp(directory, stamp);
 }
 
-UpgradeSummary UpgradeDataDirectory(const std::filesystem::path& directory, const MasterSet& installed)
+UpgradeSummary UpgradeDataDirectory(const std::filesystem::path& directory, const MasterSet& installed,
+                                    LockWait* wait)
 {
-    const DirectoryLock lock(directory);
-    RecoverLocked(directory);
+    const DirectoryLock lock(directory, wait);
+    RecoverLocked(directory, wait);
     UpgradeSummary summary;
-    WithDatabasesLocked(directory, [&](const std::array<std::string, 26>& users) {
+    WithDatabasesLocked(directory, wait, [&](const std::array<std::string, 26>& users) {
         const auto stamp = ReadDataStamp(directory);
         const bool known = stamp && stamp->origin;
         DataStamp next = StampOf(installed, ProgramVersion);
@@ -577,10 +578,11 @@ UpgradeSummary UpgradeDataDirectory(const std::filesystem::path& directory, cons
     return summary;
 }
 
-UpgradeSummary UndoDataUpgrade(const std::filesystem::path& directory, const std::optional<MasterSet>& installed)
+UpgradeSummary UndoDataUpgrade(const std::filesystem::path& directory, const std::optional<MasterSet>& installed,
+                               LockWait* wait)
 {
-    const DirectoryLock lock(directory);
-    RecoverLocked(directory);
+    const DirectoryLock lock(directory, wait);
+    RecoverLocked(directory, wait);
     UpgradeSummary summary;
     const auto restored = NewestBackup(directory);
     if (!restored) {
@@ -604,7 +606,7 @@ UpgradeSummary UndoDataUpgrade(const std::filesystem::path& directory, const std
     DataStamp stamp = ReadDataStamp(from).value_or(DataStamp{ProgramVersion, std::nullopt, {}, std::nullopt});
     if (installed) stamp.declined = installed->checksum;
     files.emplace_back(DataStampFileName, StampText(stamp));
-    WithDatabasesLocked(directory, [&](const std::array<std::string, 26>& users) {
+    WithDatabasesLocked(directory, wait, [&](const std::array<std::string, 26>& users) {
         for (std::size_t i = 0; i < users.size(); ++i)
             summary.private_entries += CarryNewPrivateEntries(users[i], files[i].second);
         summary.backup = ReplaceSet(directory, files);

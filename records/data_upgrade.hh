@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "records/data_stamp.hh"
+#include "records/lock_wait.hh"
 
 namespace wortfix {
 
@@ -62,8 +63,10 @@ std::string UpgradeReport(const UpgradeSummary& summary);
 
 // Completes an update that had decided (every new file in place, the backup
 // kept) or drops one that had not (the old files stay, its backup goes).
-// Runs before anything else opens the directory's files.
-void RecoverDataUpgrade(const std::filesystem::path& directory);
+// Runs before anything else opens the directory's files. wait (in these
+// three calls): how a lock another process holds is waited for; nullptr
+// waits until it comes.
+void RecoverDataUpgrade(const std::filesystem::path& directory, LockWait* wait = nullptr);
 
 // True when the directory holds a stamp and the installed set is neither
 // the one it was filled from nor one whose update the user declined.
@@ -83,13 +86,15 @@ void StampFilledDirectory(const std::filesystem::path& directory, const MasterSe
 // from their reading to their replacement, and replaces the old set (kept in
 // a new backup directory) only once every new file is on disk and checked.
 // Throws FileError when a file fails; the old set then stays.
-UpgradeSummary UpgradeDataDirectory(const std::filesystem::path& directory, const MasterSet& installed);
+UpgradeSummary UpgradeDataDirectory(const std::filesystem::path& directory, const MasterSet& installed,
+                                    LockWait* wait = nullptr);
 
 // Puts the files of the newest backup back in place, the same way, with the
 // private entries added since (those the backup does not hold) appended to
 // their databases; the set it replaces goes into a backup of its own, and
 // the restored backup directory is removed. The restored data count as declined for installed,
 // so that the update is not offered again until the installed data change.
-UpgradeSummary UndoDataUpgrade(const std::filesystem::path& directory, const std::optional<MasterSet>& installed);
+UpgradeSummary UndoDataUpgrade(const std::filesystem::path& directory, const std::optional<MasterSet>& installed,
+                               LockWait* wait = nullptr);
 
 }  // namespace wortfix

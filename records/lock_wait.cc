@@ -1,6 +1,9 @@
 #include "records/lock_wait.hh"
 
+#include <sys/file.h>
+
 #include <cerrno>
+#include <thread>
 
 namespace wortfix {
 namespace {
@@ -14,6 +17,31 @@ std::string AbandonedText(const std::string& name, std::chrono::milliseconds wai
 }
 
 }  // namespace
+
+void LockExclusively(int fd, const std::string& name, const char* place, LockWait* wait)
+{
+    if (wait == nullptr) {
+        while (::flock(fd, LOCK_EX) != 0)
+            if (errno != EINTR) throw FileError(errno, name, place);
+        return;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    bool told = false;
+    for (;;) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) break;
+        if (errno == EINTR) continue;
+        if (errno != EWOULDBLOCK) throw FileError(errno, name, place);
+        const auto waited =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+        if (!told && waited >= LockQuietTime) {
+            wait->WaitBegins(name);
+            told = true;
+        }
+        if (!wait->KeepWaiting(waited)) throw LockAbandoned(name, place, waited);
+        std::this_thread::sleep_for(LockPollInterval);
+    }
+    if (told) wait->WaitEnds();
+}
 
 std::string LockWaitNotice(const std::string& name)
 {

@@ -30,6 +30,12 @@ public:
     virtual void WaitEnds() {}
 };
 
+// Takes the exclusive advisory lock (flock) of fd, which opens the file or
+// directory `name`. Without a LockWait it blocks until the lock comes;
+// with one it polls, tells it of a long wait, and throws LockAbandoned when
+// it gives up. Any other failure is a FileError at place.
+void LockExclusively(int fd, const std::string& name, const char* place, LockWait* wait);
+
 // "WORTFIXX.DBS wird gerade von einem anderen Vorgang benutzt – warte …"
 // (UTF-8).
 std::string LockWaitNotice(const std::string& name);

@@ -45,28 +45,7 @@ class ExclusiveLock {
 public:
     ExclusiveLock(int fd, const std::string& name, const char* place, LockWait* wait) : fd_(fd)
     {
-        if (wait == nullptr) {
-            while (::flock(fd_, LOCK_EX) != 0) {
-                if (errno != EINTR) throw FileError(errno, name, place);
-            }
-            return;
-        }
-        const auto start = std::chrono::steady_clock::now();
-        bool told = false;
-        for (;;) {
-            if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) break;
-            if (errno == EINTR) continue;
-            if (errno != EWOULDBLOCK) throw FileError(errno, name, place);
-            const auto waited =
-                std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-            if (!told && waited >= LockQuietTime) {
-                wait->WaitBegins(name);
-                told = true;
-            }
-            if (!wait->KeepWaiting(waited)) throw LockAbandoned(name, place, waited);
-            std::this_thread::sleep_for(LockPollInterval);
-        }
-        if (told) wait->WaitEnds();
+        LockExclusively(fd_, name, place, wait);
     }
     ~ExclusiveLock() { ::flock(fd_, LOCK_UN); }
     ExclusiveLock(const ExclusiveLock&) = delete;

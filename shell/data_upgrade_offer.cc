@@ -11,6 +11,7 @@
 #include "records/info_file.hh"
 #include "screen/layout.hh"
 #include "shell/key_input.hh"
+#include "shell/lock_wait_message.hh"
 #include "shell/title_line.hh"
 
 namespace wortfix {
@@ -74,6 +75,7 @@ const Layout RefusedTexts{"Aktualisierung: nicht möglich", {
 constexpr const char* OfferMessage = " F1=AKTUALISIEREN,    ESC=SPÄTER";
 constexpr const char* WorkingMessage = " Bitte warten!    Erneuere Datenbanken";
 constexpr const char* AnyKeyMessage = " Mit beliebiger Taste zum Haupt-Menü !";
+constexpr const char* NotUpdatedMessage = " Nicht aktualisiert: Daten belegt! Taste";
 constexpr int ValueColumn = 31;
 
 class UpgradeOffer {
@@ -102,7 +104,19 @@ public:
         ShowMessage(program_, WorkingMessage);
         program_.console.Flush();
         program_.files.CloseAllFiles();
-        const UpgradeSummary summary = UpgradeDataDirectory(directory, installed);
+        UpgradeSummary summary;
+        try {
+            MessageLineLockWait wait(program_);
+            summary = UpgradeDataDirectory(directory, installed, &wait);
+        } catch (const LockAbandoned&) {
+            // Given up with Esc while another process held the data: the old
+            // data stay, and the offer comes again at the next start.
+            ShowMessage(program_, NotUpdatedMessage);
+            program_.console.Beep();
+            WaitKey(program_);
+            program_.windows.CloseWindow();
+            return;
+        }
         if (summary.changed) {
             ShowDone(summary);
             program_.shell.InfoLines = LoadInfoLines(directory);

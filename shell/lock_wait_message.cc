@@ -1,12 +1,19 @@
 #include "shell/lock_wait_message.hh"
 
+#include <filesystem>
+
 #include "base/codepage.hh"
 #include "records/database_files.hh"
 #include "shell/title_line.hh"
 
 namespace wortfix {
 
-std::string LockWaitMessage(const std::string& name) { return name + Cp437(" belegt, warte... ESC=ABBRUCH"); }
+// A directory is waited for by its path; the message line has room for its
+// last part.
+std::string LockWaitMessage(const std::string& name)
+{
+    return std::filesystem::path(name).filename().string() + Cp437(" belegt, warte... ESC=ABBRUCH");
+}
 
 MessageLineLockWait::MessageLineLockWait(Program& program) : program_(program) { program_.files.SetLockWait(this); }
 

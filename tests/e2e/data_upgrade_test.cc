@@ -16,6 +16,7 @@
 
 #include "records/entry_record.hh"
 #include "tests/e2e/wortfix_session.hh"
+#include "tests/support/held_lock.hh"
 #include "tests/support/master_sets.hh"
 
 namespace wortfix::e2e {
@@ -256,6 +257,17 @@ TEST(DataUpgrade, KeepingTheOldDataIsRememberedUntilTheInstalledDataChangeAndThe
     }
     EXPECT_EQ(DatabaseSnapshot(installation.Data()), old_set);
 
+    {
+        // A database another process holds: the tool says so, gives up after
+        // its --wait and changes nothing.
+        const HeldLock other(installation.Data() / "WORTFIXH.DBS");
+        const ToolOutput waited = installation.Tool("upgrade --wait 1");
+        EXPECT_EQ(waited.status, 1) << waited.out;
+        EXPECT_TRUE(waited.out.starts_with("wortfix-db: WORTFIXH.DBS wird gerade von einem anderen Vorgang benutzt – "
+                                           "warte …\n"))
+            << waited.out;
+        EXPECT_EQ(DatabaseSnapshot(installation.Data()), old_set);
+    }
     const ToolOutput upgraded = installation.Tool("upgrade");
     EXPECT_EQ(upgraded.status, 0) << upgraded.out;
     EXPECT_TRUE(upgraded.out.starts_with("Wortdaten aktualisiert: 0 Einträge der Privatbank und 0 Korrekturen "

@@ -2,9 +2,12 @@
 // the window and its keys, the report after the update, the kept choice.
 #include "shell/data_upgrade_offer.hh"
 
+#include <algorithm>
+
 #include "base/codepage.hh"
 #include "records/data_upgrade.hh"
 #include "records/private_library.hh"
+#include "tests/support/held_lock.hh"
 #include "tests/support/master_sets.hh"
 #include "tests/support/screen_dump.hh"
 #include "tests/support/shell_fixture.hh"
@@ -104,6 +107,27 @@ TEST_F(UpgradeOfferTest, F1UpdatesAndReportsTheCountsAndTheBackup)
     DatabaseFiles updated(data.path());
     ASSERT_TRUE(updated.OpenDatabase('Z'));
     EXPECT_EQ(updated.ReadRecord(101).term, FitField("Zebra", TermWidth));
+}
+
+TEST_F(UpgradeOfferTest, EscGivesUpAnUpdateThatWaitsForAnotherProcessAndTheOldDataStay)
+{
+    const auto before = DatabaseSnapshot(data.path());
+    const HeldLock other(data / "WORTFIXH.DBS");
+    // Esc arrives while the update waits.
+    Script({[](HeadlessTerminal& t) {
+                t.PushKey(Keys::F(1));
+                t.PushKey(Keys::Esc);
+            },
+            Key(OrdinaryKey(' '))});
+    terminal.keep_history = true;
+    OfferDataUpgrade(offering);
+    EXPECT_TRUE(std::any_of(terminal.history.begin(), terminal.history.end(), [](const CellGrid& grid) {
+        return ScreenText(grid, {1, 21, 1, 41}) == "WORTFIXH.DBS belegt, warte... ESC=ABBRUCH\n";
+    })) << "the wait is said in the message line";
+    EXPECT_EQ(RowText(1, 21, 40), Cp437(" Nicht aktualisiert: Daten belegt! Taste"));
+    EXPECT_EQ(RowText(9, 17, 46), std::string(46, ' ')) << "the window is closed";
+    EXPECT_EQ(DatabaseSnapshot(data.path()), before);
+    EXPECT_TRUE(Offered()) << "offered again at the next start";
 }
 
 }  // namespace

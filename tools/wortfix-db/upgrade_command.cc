@@ -1,5 +1,6 @@
 #include "tools/wortfix-db/upgrade_command.hh"
 
+#include <chrono>
 #include <filesystem>
 #include <iostream>
 #include <optional>
@@ -7,11 +8,12 @@
 #include "base/settings.hh"
 #include "records/data_directory.hh"
 #include "records/data_upgrade.hh"
+#include "tools/wortfix-db/bounded_lock_wait.hh"
 
 namespace wortfix {
 
 const char* const UpgradeCommandHelp =
-    "Aufruf: wortfix-db upgrade [--dir VERZEICHNIS] [--undo]\n"
+    "Aufruf: wortfix-db upgrade [--dir VERZEICHNIS] [--undo] [--wait SEKUNDEN]\n"
     "Bringt die installierten Stammdaten in das Datenverzeichnis: jede Datenbank\n"
     "wird aus den neuen Stammdaten gebaut; die Einträge der Privatbank und die\n"
     "Korrekturen an Stammeinträgen werden übernommen (eine Korrektur, deren\n"
@@ -24,6 +26,8 @@ const char* const UpgradeCommandHelp =
     "                     das Verzeichnis des Benutzers)\n"
     "  --undo             die neueste Sicherung zurückholen; die ersetzten Dateien\n"
     "                     kommen in eine Sicherung für sich\n"
+    "  --wait SEKUNDEN    so lange höchstens warten, solange ein anderer Vorgang\n"
+    "                     eine Datenbank benutzt (0 bis 86400, sonst 30)\n"
     "Rückgabewert: 0 erledigt oder nichts zu tun, 1 nicht möglich oder Dateifehler,\n"
     "2 falscher Aufruf.\n";
 
@@ -41,6 +45,7 @@ int UpgradeCommand(const std::vector<std::string>& arguments)
 {
     std::optional<std::filesystem::path> given;
     bool undo = false;
+    std::chrono::seconds wait_limit = DefaultLockWait;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         if (argument == "--undo") {
@@ -50,6 +55,12 @@ int UpgradeCommand(const std::vector<std::string>& arguments)
                 argument == "--dir" ? (i + 1 < arguments.size() ? arguments[++i] : std::string()) : argument.substr(6);
             if (value.empty()) return WrongUsage("--dir erwartet ein VERZEICHNIS");
             given = value;
+        } else if (argument == "--wait" || argument.starts_with("--wait=")) {
+            const std::string value =
+                argument == "--wait" ? (i + 1 < arguments.size() ? arguments[++i] : std::string()) : argument.substr(7);
+            const auto seconds = ParseLockWaitSeconds(value);
+            if (!seconds) return WrongUsage("--wait erwartet SEKUNDEN von 0 bis 86400");
+            wait_limit = *seconds;
         } else {
             return WrongUsage(argument.starts_with("-") ? "unbekannte Option " + argument
                                                         : "upgrade erwartet keine Argumente, nur Optionen");
@@ -65,18 +76,19 @@ int UpgradeCommand(const std::vector<std::string>& arguments)
                      "WORTFIX_DATA das Datenverzeichnis nennen\n";
         return 1;
     }
-    RecoverDataUpgrade(directory);
+    BoundedLockWait wait(wait_limit, std::cerr);
+    RecoverDataUpgrade(directory, &wait);
     const std::filesystem::path installed_directory = InstalledDataOfProgram();
     const std::optional<MasterSet> installed = ReadMasterSet(installed_directory);
     UpgradeSummary summary;
     if (undo) {
-        summary = UndoDataUpgrade(directory, installed);
+        summary = UndoDataUpgrade(directory, installed, &wait);
     } else if (!installed) {
         std::cerr << "wortfix-db: in " << installed_directory.string()
                   << " liegen keine vollständigen Stammdaten (26 Datenbanken); es wurde nichts geändert\n";
         return 1;
     } else {
-        summary = UpgradeDataDirectory(directory, *installed);
+        summary = UpgradeDataDirectory(directory, *installed, &wait);
     }
     if (!summary.changed && !summary.problems.empty()) {
         for (const std::string& problem : summary.problems) std::cerr << "wortfix-db: " << problem << "\n";
