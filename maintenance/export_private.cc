@@ -10,6 +10,7 @@
 #include "screen/layout.hh"
 #include "shell/damage_notice.hh"
 #include "shell/key_input.hh"
+#include "shell/lock_wait_message.hh"
 #include "shell/title_line.hh"
 
 namespace wortfix {
@@ -53,6 +54,7 @@ constexpr const char* CheckMessage = " Bitte warten!    Prüfe Datenbank";
 constexpr const char* AnyKeyMessage = " Mit beliebiger Taste zum Haupt-Menü !";
 constexpr const char* OfferMessage = " Mit F1= Kopieren oder mit ESC zum Haupt-Menü !";
 constexpr const char* CopyingMessage = " Bitte gedulden Sie sich einen Augenblick  ";
+constexpr const char* NotCopiedMessage = " Nicht kopiert: Datei belegt!  Taste";
 
 class PrivateExport {
 public:
@@ -92,7 +94,18 @@ public:
         ShowMessage(program_, CopyingMessage);
         ShowNotice(CopyingNotice, colours_.alertFg);
         program_.console.Flush();
-        Copy(program_.shell.export_directory);
+        try {
+            MessageLineLockWait wait(program_);
+            Copy(program_.shell.export_directory);
+        } catch (const LockAbandoned&) {
+            // Given up with Esc while another process held an export file;
+            // the files copied before it stay copied.
+            program_.files.CloseAllFiles();
+            ShowMessage(program_, NotCopiedMessage);
+            program_.console.Beep();
+            WaitKey(program_);
+            return Feature::MainMenu;
+        }
         Chime(program_);
         ShowMessage(program_, AnyKeyMessage);
         ShowNotice(CopyFinishedNotice, colours_.panelFg);

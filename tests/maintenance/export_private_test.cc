@@ -1,9 +1,11 @@
 #include "maintenance/export_private.hh"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "base/file_error.hh"
 #include "records/database_files.hh"
+#include "tests/support/held_lock.hh"
 #include "tests/support/maintenance_fixture.hh"
 #include "tests/support/screen_dump.hh"
 #include "tests/support/settings_fixture.hh"
@@ -100,6 +102,26 @@ TEST_F(ExportPrivateTest, EnterConfirmsTheCopyAsF1Does)
     EXPECT_EQ(ExportPrivate(program), Feature::MainMenu);
     EXPECT_EQ(ExportFiles(), (std::vector<std::string>{"PRIVAT-A.DB0", "PRIVAT-B.DB0"}));
     EXPECT_EQ(ReadBytes(ExportFile('A')), RecordsOf(database_a, 104, 106));
+}
+
+TEST_F(ExportPrivateTest, AnExportFileAnotherProcessHoldsIsWaitedForUntilEsc)
+{
+    WriteBytes(ExportFile('B'), "");
+    const HeldLock other(ExportFile('B'));
+    // Esc arrives while the copy waits.
+    Script({[](HeadlessTerminal& t) {
+                t.PushKey(Keys::F(1));
+                t.PushKey(Keys::Esc);
+            },
+            Key(OrdinaryKey(' '))});
+    terminal.keep_history = true;
+    EXPECT_EQ(ExportPrivate(program), Feature::MainMenu);
+    EXPECT_TRUE(std::any_of(terminal.history.begin(), terminal.history.end(), [](const CellGrid& grid) {
+        return ScreenText(grid, {1, 21, 1, 41}) == "PRIVAT-B.DB0 belegt, warte... ESC=ABBRUCH\n";
+    })) << "the wait is said in the message line";
+    EXPECT_EQ(RowText(1, 21, 36), Cp437(" Nicht kopiert: Datei belegt!  Taste"));
+    EXPECT_EQ(ReadBytes(ExportFile('A')), RecordsOf(database_a, 104, 106)) << "what was copied before stays";
+    EXPECT_EQ(ReadBytes(ExportFile('B')), "") << "nothing written into the held file";
 }
 
 TEST_F(ExportPrivateTest, OtherKeysKeepTheOfferAndEscWritesNothing)
