@@ -9,6 +9,8 @@
 
 #include <cctype>
 #include <cerrno>
+#include <fstream>
+#include <iterator>
 
 #include "base/file_error.hh"
 #include "records/write_calls.hh"
@@ -173,6 +175,17 @@ int RemoveStaleTemporaries(const std::filesystem::path& path)
         ::close(fd);
     }
     return removed;
+}
+
+std::optional<std::string> ReadFileIfPresent(const std::filesystem::path& path, const char* place)
+{
+    std::error_code error;
+    if (!std::filesystem::exists(path, error)) return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw FileError(errno != 0 ? errno : EIO, path.string(), place);
+    std::string contents{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (in.bad()) throw FileError(errno != 0 ? errno : EIO, path.string(), place);
+    return contents;
 }
 
 int SyncDirectory(const std::filesystem::path& directory)

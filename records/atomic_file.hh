@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -48,6 +49,10 @@ private:
 // The whole file at once, as AtomicFile writes it.
 bool WriteFileAtomically(const std::filesystem::path& path, std::string_view contents,
                          Existing existing = Existing::Replace);
+
+// The whole file at path, or nothing when no file is there; a file that
+// cannot be read is a FileError at place.
+std::optional<std::string> ReadFileIfPresent(const std::filesystem::path& path, const char* place);
 
 // Removes the temporaries of path that no writer holds any more (their
 // writer was killed before its rename), and only those: regular files named

@@ -5,8 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "base/error_text.hh"
@@ -41,11 +39,9 @@ std::string HomeOfUser(SettingsReader& settings)
 // never touched, and an interrupted copy leaves nothing under the real name.
 void CopyWithoutReplacing(const std::filesystem::path& source, const std::filesystem::path& target)
 {
-    std::ifstream in(source, std::ios::binary);
-    if (!in) throw FileError(errno != 0 ? errno : EIO, source.string(), Place);
-    const std::string contents{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) throw FileError(errno != 0 ? errno : EIO, source.string(), Place);
-    WriteFileAtomically(target, contents, Existing::Keep);
+    const auto contents = ReadFileIfPresent(source, Place);
+    if (!contents) throw FileError(ENOENT, source.string(), Place);
+    WriteFileAtomically(target, *contents, Existing::Keep);
 }
 
 // "Das Datenverzeichnis /x/wortfix lässt sich nicht anlegen: ... (Fehler 13).

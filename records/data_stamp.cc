@@ -2,8 +2,6 @@
 
 #include <cerrno>
 #include <charconv>
-#include <fstream>
-#include <iterator>
 
 #include "base/file_error.hh"
 #include "records/atomic_file.hh"
@@ -18,18 +16,6 @@ namespace {
 constexpr const char* Place = "UpgradeDataDirectory";
 constexpr std::string_view Magic = "WORTFIX-Stempel 1";
 constexpr std::string_view Unknown = "unbekannt";
-
-// The whole file, or nothing when it does not exist.
-std::optional<std::string> ReadIfPresent(const std::filesystem::path& path)
-{
-    std::error_code error;
-    if (!std::filesystem::exists(path, error)) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw FileError(errno != 0 ? errno : EIO, path.string(), Place);
-    std::string contents{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) throw FileError(errno != 0 ? errno : EIO, path.string(), Place);
-    return contents;
-}
 
 std::string Hex(std::uint64_t value, int digits)
 {
@@ -83,7 +69,7 @@ std::optional<MasterSet> ReadMasterSet(const std::filesystem::path& directory)
     MasterSet set;
     std::string names;
     for (std::size_t i = 0; i < DatabaseLetters.size(); ++i) {
-        auto file = ReadIfPresent(directory / *DatabaseFileName(DatabaseLetters[i]));
+        auto file = ReadFileIfPresent(directory / *DatabaseFileName(DatabaseLetters[i]), Place);
         if (!file || file->size() % EntryRecordLength != 0) return std::nullopt;
         const RecordNumber end = MasterRecordsEnd(*file);
         // An installed database is a whole one: index, header, reserved part.
@@ -96,7 +82,7 @@ std::optional<MasterSet> ReadMasterSet(const std::filesystem::path& directory)
         names += Hex(stamped.file_checksum, 16);
         set.databases[i] = std::move(*file);
     }
-    set.info_lines = ReadIfPresent(directory / InfoFileName);
+    set.info_lines = ReadFileIfPresent(directory / InfoFileName, Place);
     names += set.info_lines ? Hex(DataChecksum(*set.info_lines), 16) : std::string("-");
     set.checksum = DataChecksum(names);
     return set;
@@ -178,7 +164,7 @@ std::optional<DataStamp> ParseStamp(std::string_view text)
 
 std::optional<DataStamp> ReadDataStamp(const std::filesystem::path& directory)
 {
-    const auto text = ReadIfPresent(directory / DataStampFileName);
+    const auto text = ReadFileIfPresent(directory / DataStampFileName, Place);
     if (!text) return std::nullopt;
     return ParseStamp(*text);
 }

@@ -9,9 +9,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <map>
 #include <optional>
 #include <set>
@@ -51,17 +49,6 @@ std::vector<std::string_view> Records(std::string_view file, RecordNumber first,
 }
 
 std::string_view TermOf(std::string_view record) { return record.substr(0, TermWidth); }
-
-std::optional<std::string> ReadIfPresent(const std::filesystem::path& path)
-{
-    std::error_code error;
-    if (!std::filesystem::exists(std::filesystem::symlink_status(path, error))) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw FileError(errno != 0 ? errno : EIO, path.string(), Place);
-    std::string contents{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) throw FileError(errno != 0 ? errno : EIO, path.string(), Place);
-    return contents;
-}
 
 void SyncOrThrow(const std::filesystem::path& directory)
 {
@@ -164,7 +151,7 @@ void KeepOldSet(const std::filesystem::path& directory, const std::filesystem::p
         if (RecordLayerWriteCalls().link(from.c_str(), to.c_str()) == 0) continue;
         if (errno != EPERM && errno != EXDEV && errno != ENOTSUP && errno != EMLINK)
             throw FileError(errno, to.string(), Place);
-        const auto contents = ReadIfPresent(from);
+        const auto contents = ReadFileIfPresent(from, Place);
         WriteFileAtomically(to, contents ? *contents : std::string());
     }
     SyncOrThrow(backup);
@@ -237,7 +224,7 @@ void CompleteDatabase(const std::filesystem::path& staged, const std::filesystem
             if (n <= 0) throw FileError(n < 0 ? errno : EIO, current.string(), Place);
             got += static_cast<std::size_t>(n);
         }
-        auto contents = ReadIfPresent(staged);
+        auto contents = ReadFileIfPresent(staged, Place);
         if (!contents) throw FileError(ENOENT, staged.string(), Place);
         *contents += gained;
         AtomicFile file(staged);
@@ -268,7 +255,7 @@ std::string StageAndReplace(const std::filesystem::path& directory, const NamedF
     }
     SyncOrThrow(staging);
     for (const auto& [name, contents] : files) {
-        const auto written = ReadIfPresent(staging / name);
+        const auto written = ReadFileIfPresent(staging / name, Place);
         if (!written || written->size() != contents.size() || DataChecksum(*written) != DataChecksum(contents))
             throw FileError(EIO, (staging / name).string(), Place);
     }
@@ -292,7 +279,7 @@ void RecoverLocked(const std::filesystem::path& directory, LockWait* wait, bool 
     const auto staging = directory / UpgradeStagingName;
     std::error_code error;
     if (!std::filesystem::is_directory(std::filesystem::symlink_status(staging, error))) return;
-    if (const auto mark = ReadIfPresent(staging / DecidedMark)) {
+    if (const auto mark = ReadFileIfPresent(staging / DecidedMark, Place)) {
         const auto lengths = DecidedLengths(*mark);
         std::vector<std::filesystem::path> staged;
         for (const auto& entry : std::filesystem::directory_iterator(staging)) {
@@ -317,7 +304,7 @@ void RecoverLocked(const std::filesystem::path& directory, LockWait* wait, bool 
         ::unlink((staging / BackupNote).c_str());
         SyncOrThrow(staging);
         ::unlink((staging / DecidedMark).c_str());
-    } else if (const auto note = ReadIfPresent(staging / BackupNote)) {
+    } else if (const auto note = ReadFileIfPresent(staging / BackupNote, Place)) {
         const std::string name = note->substr(0, note->find('\n'));
         // Links to the files that stay: the old set is untouched.
         if (IsBackupName(name)) std::filesystem::remove_all(directory / name, error);
@@ -516,7 +503,7 @@ void StampFilledDirectory(const std::filesystem::path& directory, const MasterSe
     if (ReadDataStamp(directory)) return;
     DataStamp stamp = StampOf(installed, ProgramVersion);
     for (std::size_t i = 0; i < DatabaseLetters.size(); ++i) {
-        const auto file = ReadIfPresent(directory / *DatabaseFileName(DatabaseLetters[i]));
+        const auto file = ReadFileIfPresent(directory / *DatabaseFileName(DatabaseLetters[i]), Place);
         const std::string_view user = file ? std::string_view(*file) : std::string_view();
         const auto count = static_cast<RecordNumber>(user.size() / EntryRecordLength);
         const PrivateLibrary library =
@@ -561,7 +548,7 @@ UpgradeSummary UpgradeDataDirectory(const std::filesystem::path& directory, cons
         }
         if (!summary.problems.empty()) return;
         if (installed.info_lines) {
-            const auto current = ReadIfPresent(directory / InfoFileName);
+            const auto current = ReadFileIfPresent(directory / InfoFileName, Place);
             if (current != installed.info_lines) {
                 differs = true;
                 files.emplace_back(InfoFileName, *installed.info_lines);
@@ -594,7 +581,7 @@ UpgradeSummary UndoDataUpgrade(const std::filesystem::path& directory, const std
     NamedFiles files;
     for (const char letter : DatabaseLetters) {
         const std::string name = *DatabaseFileName(letter);
-        auto contents = ReadIfPresent(from / name);
+        auto contents = ReadFileIfPresent(from / name, Place);
         if (!contents) {
             summary.problems.push_back("Die Sicherung " + *restored + " ist unvollständig: " + name +
                                        " fehlt. Es wurde nichts geändert.");
@@ -602,7 +589,7 @@ UpgradeSummary UndoDataUpgrade(const std::filesystem::path& directory, const std
         }
         files.emplace_back(name, std::move(*contents));
     }
-    if (auto info = ReadIfPresent(from / InfoFileName)) files.emplace_back(InfoFileName, std::move(*info));
+    if (auto info = ReadFileIfPresent(from / InfoFileName, Place)) files.emplace_back(InfoFileName, std::move(*info));
     DataStamp stamp = ReadDataStamp(from).value_or(DataStamp{ProgramVersion, std::nullopt, {}, std::nullopt});
     if (installed) stamp.declined = installed->checksum;
     files.emplace_back(DataStampFileName, StampText(stamp));
