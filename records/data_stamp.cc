@@ -1,7 +1,10 @@
 #include "records/data_stamp.hh"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <charconv>
+#include <fstream>
 
 #include "base/file_error.hh"
 #include "records/atomic_file.hh"
@@ -32,6 +35,27 @@ std::optional<std::uint64_t> ParseHex(std::string_view text)
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, 16);
     if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
     return value;
+}
+
+// The first four lines: magic, version, origin and declined set.
+std::optional<DataStamp> ParseHead(const std::vector<std::string_view>& lines)
+{
+    if (lines.size() < 4 || lines[0] != Magic || !lines[1].starts_with("Version ") ||
+        !lines[2].starts_with("Stammdaten ") || !lines[3].starts_with("Abgelehnt "))
+        return std::nullopt;
+    DataStamp stamp;
+    stamp.version = std::string(lines[1].substr(8));
+    const std::string_view origin = lines[2].substr(11);
+    if (origin != Unknown) {
+        stamp.origin = ParseHex(origin);
+        if (!stamp.origin) return std::nullopt;
+    }
+    const std::string_view declined = lines[3].substr(10);
+    if (declined != "-") {
+        stamp.declined = ParseHex(declined);
+        if (!stamp.declined) return std::nullopt;
+    }
+    return stamp;
 }
 
 }  // namespace
@@ -128,21 +152,9 @@ std::optional<DataStamp> ParseStamp(std::string_view text)
         lines.push_back(text.substr(0, end));
         text.remove_prefix(end + 1);
     }
-    if (lines.size() < 4 || lines[0] != Magic || !lines[1].starts_with("Version ") ||
-        !lines[2].starts_with("Stammdaten ") || !lines[3].starts_with("Abgelehnt "))
-        return std::nullopt;
-    DataStamp stamp;
-    stamp.version = std::string(lines[1].substr(8));
-    const std::string_view origin = lines[2].substr(11);
-    if (origin != Unknown) {
-        stamp.origin = ParseHex(origin);
-        if (!stamp.origin) return std::nullopt;
-    }
-    const std::string_view declined = lines[3].substr(10);
-    if (declined != "-") {
-        stamp.declined = ParseHex(declined);
-        if (!stamp.declined) return std::nullopt;
-    }
+    std::optional<DataStamp> parsed = ParseHead(lines);
+    if (!parsed) return std::nullopt;
+    DataStamp& stamp = *parsed;
     if (!stamp.origin) return lines.size() == 4 ? std::optional(stamp) : std::nullopt;
     if (lines.size() != 4 + DatabaseLetters.size()) return std::nullopt;
     for (std::size_t i = 0; i < DatabaseLetters.size(); ++i) {
@@ -159,7 +171,62 @@ std::optional<DataStamp> ParseStamp(std::string_view text)
             database.records.push_back(static_cast<std::uint32_t>(*record));
         }
     }
-    return stamp;
+    return parsed;
+}
+
+std::optional<DataStamp> ReadDataStampHead(const std::filesystem::path& directory)
+{
+    const auto path = directory / DataStampFileName;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::vector<std::string> head;
+    for (std::string line; head.size() < 4 && std::getline(in, line);) head.push_back(line);
+    if (in.bad()) throw FileError(errno != 0 ? errno : EIO, path.string(), Place);
+    return ParseHead(std::vector<std::string_view>(head.begin(), head.end()));
+}
+
+namespace {
+
+// What the installed files are without their contents: for each, its size,
+// modification time, inode and device, or "-" where it is missing. An
+// install or an upgrade of the package changes it.
+std::uint64_t InstalledFilesName(const std::filesystem::path& installed)
+{
+    std::string text;
+    const auto add = [&](const std::string& name) {
+        struct stat status {};
+        text += name;
+        if (::stat((installed / name).c_str(), &status) != 0) {
+            text += " -\n";
+            return;
+        }
+        text += " " + std::to_string(status.st_size) + " " + std::to_string(status.st_mtim.tv_sec) + "." +
+                std::to_string(status.st_mtim.tv_nsec) + " " + std::to_string(status.st_ino) + " " +
+                std::to_string(status.st_dev) + "\n";
+    };
+    for (const char letter : DatabaseLetters) add(*DatabaseFileName(letter));
+    add(InfoFileName);
+    return DataChecksum(installed.string() + "\n" + text);
+}
+
+}  // namespace
+
+std::optional<std::uint64_t> InstalledSetName(const std::filesystem::path& installed,
+                                              const std::filesystem::path& data_directory)
+{
+    const auto cache = data_directory / InstalledSetCacheName;
+    const std::string files = Hex(InstalledFilesName(installed), 16);
+    if (const auto cached = ReadFileIfPresent(cache, Place);
+        cached && cached->size() == 34 && cached->substr(0, 16) == files && (*cached)[16] == ' ')
+        if (const auto name = ParseHex(std::string_view(*cached).substr(17, 16))) return name;
+    const auto set = ReadMasterSet(installed);
+    if (!set) return std::nullopt;
+    try {
+        WriteFileAtomically(cache, files + " " + Hex(set->checksum, 16) + "\n");
+    } catch (const FileError&) {
+        // A read-only data directory: the name is computed again next time.
+    }
+    return set->checksum;
 }
 
 std::optional<DataStamp> ReadDataStamp(const std::filesystem::path& directory)

@@ -76,6 +76,20 @@ std::optional<DataStamp> ParseStamp(std::string_view text);
 // The stamp of directory; nothing when there is none or it cannot be read
 // as one. Throws FileError when the file is there but cannot be read.
 std::optional<DataStamp> ReadDataStamp(const std::filesystem::path& directory);
+// Only the head of the stamp (version, origin, declined set; no databases):
+// what the offer at start needs, read without the per-record lines.
+std::optional<DataStamp> ReadDataStampHead(const std::filesystem::path& directory);
+
+// The name of the installed set (MasterSet::checksum) without reading it
+// whole where that can be avoided: data_directory keeps, in a small file of
+// its own, the name it last computed together with the sizes, times and
+// inodes of the installed files; while those stand unchanged, the name is
+// taken from there. Nothing when the installed set is incomplete. A cache
+// that cannot be written is no error: the name is then computed each time.
+std::optional<std::uint64_t> InstalledSetName(const std::filesystem::path& installed,
+                                              const std::filesystem::path& data_directory);
+inline constexpr const char* InstalledSetCacheName = ".wortfix-installed";
+
 // Writes the stamp atomically and syncs the directory.
 void WriteDataStamp(const std::filesystem::path& directory, const DataStamp& stamp);
 

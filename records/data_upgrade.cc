@@ -486,8 +486,13 @@ void RecoverDataUpgrade(const std::filesystem::path& directory, LockWait* wait)
 
 bool UpgradeOffered(const std::filesystem::path& directory, const MasterSet& installed)
 {
-    const auto stamp = ReadDataStamp(directory);
-    return stamp && stamp->origin != installed.checksum && stamp->declined != installed.checksum;
+    return UpgradeOffered(directory, installed.checksum);
+}
+
+bool UpgradeOffered(const std::filesystem::path& directory, std::uint64_t installed_name)
+{
+    const auto stamp = ReadDataStampHead(directory);
+    return stamp && stamp->origin != installed_name && stamp->declined != installed_name;
 }
 
 void DeclineDataUpgrade(const std::filesystem::path& directory, const MasterSet& installed)

@@ -71,6 +71,9 @@ void RecoverDataUpgrade(const std::filesystem::path& directory, LockWait* wait =
 // True when the directory holds a stamp and the installed set is neither
 // the one it was filled from nor one whose update the user declined.
 bool UpgradeOffered(const std::filesystem::path& directory, const MasterSet& installed);
+// The same for the installed set's name (MasterSet::checksum), from the
+// stamp's head alone.
+bool UpgradeOffered(const std::filesystem::path& directory, std::uint64_t installed_name);
 
 // Keeps the old data until the installed data change again.
 void DeclineDataUpgrade(const std::filesystem::path& directory, const MasterSet& installed);

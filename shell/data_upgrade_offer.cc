@@ -174,8 +174,11 @@ void OfferDataUpgrade(Program& program)
     if (!std::filesystem::exists(directory / DataStampFileName, error)) return;
     // A directory that cannot take the new files is not asked.
     if (::access(directory.c_str(), W_OK) != 0) return;
+    // The installed set is read whole only when it is offered.
+    const auto name = InstalledSetName(program.shell.installed_data, directory);
+    if (!name || !UpgradeOffered(directory, *name)) return;
     const auto installed = ReadMasterSet(program.shell.installed_data);
-    if (!installed || !UpgradeOffered(directory, *installed)) return;
+    if (!installed) return;
     UpgradeOffer(program).Run(*installed);
 }
 

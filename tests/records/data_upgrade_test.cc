@@ -273,6 +273,42 @@ TEST(DataStamp, ReadsBackWhatItWritesAndRefusesAStampCutShort)
     EXPECT_EQ(ParseStamp(StampText(unknown)), unknown);
 }
 
+TEST(DataStamp, TheHeadAloneGivesOriginAndDeclinedSet)
+{
+    TemporaryDirectory directory;
+    DataStamp stamp;
+    stamp.version = "3.1";
+    stamp.origin = 5;
+    stamp.declined = 6;
+    stamp.databases[3] = {7, {1, 2}};
+    WriteDataStamp(directory.path(), stamp);
+    const auto head = ReadDataStampHead(directory.path());
+    ASSERT_TRUE(head);
+    EXPECT_EQ(head->origin, stamp.origin);
+    EXPECT_EQ(head->declined, stamp.declined);
+    EXPECT_FALSE(ReadDataStampHead(directory / "fehlt"));
+}
+
+// The set's name is taken from the cache while the installed files stand
+// unchanged (a cache made up here shows that it is used), computed anew when
+// they change, and computed where no cache can be written.
+TEST_F(Upgrade, TheInstalledSetIsReadWholeOnlyWhenItsFilesChanged)
+{
+    const std::uint64_t old_name = MasterOf(old_master_.path()).checksum;
+    EXPECT_EQ(InstalledSetName(old_master_.path(), data_.path()), old_name);
+    const auto cache = data_ / InstalledSetCacheName;
+    std::string cached = ReadBytes(cache);
+    ASSERT_EQ(cached.size(), 34u);
+    cached.replace(17, 16, "00000000000000aa");
+    WriteBytes(cache, cached);
+    EXPECT_EQ(InstalledSetName(old_master_.path(), data_.path()), 0xaaU) << "the cache stands for the unchanged files";
+
+    BuildSet(old_master_.path(), NewMasterSource);
+    EXPECT_EQ(InstalledSetName(old_master_.path(), data_.path()), MasterOf(new_master_.path()).checksum);
+    EXPECT_EQ(InstalledSetName(old_master_.path(), data_ / "fehlt"), MasterOf(new_master_.path()).checksum);
+    EXPECT_FALSE(InstalledSetName(data_ / "fehlt", data_.path())) << "no installed set";
+}
+
 // The calls of the record layer that put bytes, links and names on disk,
 // counted; call `at` kills the process (before it happens) or fails.
 struct CallTrap {
