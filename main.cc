@@ -14,8 +14,8 @@
 
 #include "base/file_error.hh"
 #include "base/settings.hh"
-#include "base/visible_text.hh"
 #include "base/version.hh"
+#include "base/visible_text.hh"
 #include "dictionary/full_text_search.hh"
 #include "dictionary/term_entry.hh"
 #include "maintenance/add_terms.hh"

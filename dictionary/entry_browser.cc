@@ -2,17 +2,16 @@
 
 #include <string>
 
-#include "screen/mode_colours.hh"
 #include "base/codepage.hh"
 #include "dictionary/search_screen.hh"
 #include "records/database_files.hh"
 #include "screen/layout.hh"
+#include "screen/mode_colours.hh"
 #include "shell/key_input.hh"
 #include "shell/title_line.hh"
 
 namespace wortfix {
 namespace {
-
 
 constexpr int CentreIndex = 9;
 constexpr int BarColumn = 11;

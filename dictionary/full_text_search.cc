@@ -4,13 +4,13 @@
 #include <chrono>
 #include <string>
 
-#include "screen/mode_colours.hh"
 #include "dictionary/search_screen.hh"
 #include "records/database_files.hh"
 #include "records/full_text_scan.hh"
 #include "records/letter_rules.hh"
 #include "records/search_session.hh"
 #include "screen/layout.hh"
+#include "screen/mode_colours.hh"
 #include "shell/damage_notice.hh"
 #include "shell/key_input.hh"
 #include "shell/title_line.hh"

@@ -3,9 +3,9 @@
 #include <array>
 #include <string>
 
-#include "screen/mode_colours.hh"
 #include "base/codepage.hh"
 #include "records/search_session.hh"
+#include "screen/mode_colours.hh"
 #include "shell/title_line.hh"
 
 namespace wortfix {
@@ -62,7 +62,6 @@ const Layout WaitWindowTexts{"Suche Wartefenster", {
     {10, 30, "--- Bitte warten ---"},
     {11, 30, "       Suche        "},
 }};
-
 
 constexpr int ExplanationRow = 12;
 constexpr int ExplanationColumn = 43;

@@ -4,7 +4,6 @@
 #include <optional>
 #include <string>
 
-#include "screen/mode_colours.hh"
 #include "base/codepage.hh"
 #include "base/file_error.hh"
 #include "records/entry_record.hh"
@@ -12,6 +11,7 @@
 #include "records/lock_wait.hh"
 #include "records/private_library.hh"
 #include "screen/layout.hh"
+#include "screen/mode_colours.hh"
 #include "shell/field_editor.hh"
 #include "shell/lock_wait_message.hh"
 #include "shell/menu_selector.hh"
@@ -23,7 +23,6 @@ namespace {
 constexpr WindowDescription AddTermsWindow{
     .top = 4, .left = 8, .height = 19, .width = 63, .frame = 11,
     .attribute = ModeAttribute(0x17, 0x70), .shadow = 4, .explode = true};
-
 
 const Layout FormTexts{"Privat-Bibliothek erweitern", {
     {5, 26, "╔═══════════════════════════╗"},

@@ -4,13 +4,13 @@
 #include <optional>
 #include <string>
 
-#include "screen/mode_colours.hh"
 #include "base/codepage.hh"
 #include "dictionary/search_screen.hh"
 #include "records/database_files.hh"
 #include "records/entry_record.hh"
 #include "records/lock_wait.hh"
 #include "screen/layout.hh"
+#include "screen/mode_colours.hh"
 #include "shell/field_editor.hh"
 #include "shell/key_input.hh"
 #include "shell/lock_wait_message.hh"
@@ -26,7 +26,6 @@ const Layout CorrectionHelp{"Korrektur Hilfe", {
     {8, 43, "2) Die Korrektur vornehmen "},
     {9, 43, "3) F2=Speichern,ESC=Abbruch"},
 }};
-
 
 constexpr int CentreIndex = 9;
 constexpr int MarkerColumn = 32;

@@ -4,11 +4,11 @@
 #include <string>
 #include <thread>
 
-#include "screen/mode_colours.hh"
 #include "base/settings.hh"
 #include "records/database_files.hh"
 #include "records/letter_rules.hh"
 #include "screen/layout.hh"
+#include "screen/mode_colours.hh"
 #include "shell/damage_notice.hh"
 #include "shell/key_input.hh"
 #include "shell/title_line.hh"
@@ -19,7 +19,6 @@ namespace {
 constexpr WindowDescription DemoWindow{
     .top = 4, .left = 4, .height = 19, .width = 72, .frame = 11,
     .attribute = ModeAttribute(0x17, 0x70), .shadow = 4, .explode = true};
-
 
 const Layout DemoFrameTexts{"Demoanzeige", {
     {5, 7, "╔═════════════════════════════════════════════════════════════════╗"},
