@@ -26,8 +26,7 @@
 #include "records/full_text_scan.hh"
 #include "records/letter_rules.hh"
 #include "records/search_session.hh"
-#include "tests/support/headless_terminal.hh"
-#include "tests/support/recording_speaker.hh"
+#include "tests/support/headless_program.hh"
 
 extern char** environ;
 
@@ -76,25 +75,16 @@ struct FeatureRun {
 
 FeatureRun RunFeature(const std::filesystem::path& directory, const std::string& key)
 {
-    HeadlessTerminal terminal;
-    RecordingSpeaker speaker;
     ConsoleSettings settings;  // the program's flush interval
     settings.animations = false;
-    Console console(terminal, speaker, settings);
-    WindowStack windows(console);
-    InputQueue input(console);
-    Mouse mouse(input);
-    ShellState shell;
-    DatabaseFiles files(directory);
-    SearchSession search;
-    Program program{console, windows, input, mouse, shell, files, search};
-    windows.InitWindows(20);
-    shell.display.AdapterName = "VGA ";
-    ChooseColourMode(shell.display, "F");
-    search.state.SearchKey = key;
-    search.state.KeyLength = static_cast<int>(key.size());
+    HeadlessProgram headless(settings, directory);
+    headless.UseMode("F");
+    HeadlessTerminal& terminal = headless.terminal;
+    Program& program = headless.program;
+    headless.search.state.SearchKey = key;
+    headless.search.state.KeyLength = static_cast<int>(key.size());
     OpenSearchScreen(program);
-    console.Flush();
+    headless.console.Flush();
     terminal.on_idle = [](HeadlessTerminal& t) { t.PushKey(Keys::Enter); };
     const int presents_before = terminal.presents;
     const long changed_before = terminal.changed_cells;

@@ -18,8 +18,7 @@
 #include "maintenance/export_private.hh"
 #include "records/database_files.hh"
 #include "records/search_session.hh"
-#include "tests/support/headless_terminal.hh"
-#include "tests/support/recording_speaker.hh"
+#include "tests/support/headless_program.hh"
 
 namespace wortfix {
 namespace {
@@ -38,25 +37,16 @@ struct Figures {
 Figures Observe(const std::filesystem::path& directory, const std::function<Feature(Program&)>& feature,
                 const std::function<std::string(const CellGrid&)>& figure, const std::function<void(Program&)>& prepare)
 {
-    HeadlessTerminal terminal;
-    RecordingSpeaker speaker;
     ConsoleSettings settings;  // the program's flush interval
     settings.animations = false;
-    Console console(terminal, speaker, settings);
-    WindowStack windows(console);
-    InputQueue input(console);
-    Mouse mouse(input);
-    ShellState shell;
-    shell.export_directory = directory / "export-benchmark";
-    std::filesystem::create_directories(shell.export_directory);
-    DatabaseFiles files(directory);
-    SearchSession search;
-    Program program{console, windows, input, mouse, shell, files, search};
-    windows.InitWindows(20);
-    shell.display.AdapterName = "VGA ";
-    ChooseColourMode(shell.display, "F");
+    HeadlessProgram headless(settings, directory);
+    headless.UseMode("F");
+    HeadlessTerminal& terminal = headless.terminal;
+    Program& program = headless.program;
+    headless.shell.export_directory = directory / "export-benchmark";
+    std::filesystem::create_directories(headless.shell.export_directory);
     prepare(program);
-    console.Flush();
+    headless.console.Flush();
 
     std::set<std::string> seen;
     Figures result;
@@ -80,7 +70,7 @@ Figures Observe(const std::filesystem::path& directory, const std::function<Feat
     };
     feature(program);
     result.distinct = seen.size();
-    std::filesystem::remove_all(shell.export_directory);
+    std::filesystem::remove_all(headless.shell.export_directory);
     return result;
 }
 

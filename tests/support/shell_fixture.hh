@@ -9,36 +9,16 @@
 #include <vector>
 
 #include "base/codepage.hh"
-#include "records/database_files.hh"
-#include "records/search_session.hh"
-#include "shell/program.hh"
-#include "tests/support/headless_terminal.hh"
-#include "tests/support/recording_speaker.hh"
+#include "tests/support/headless_program.hh"
 
 namespace wortfix {
 
-struct ShellFixture : ::testing::Test {
-    HeadlessTerminal terminal;
-    RecordingSpeaker speaker;
+struct ShellFixture : ::testing::Test, HeadlessProgram {
     // The throttled flush never comes due within a test: what a test sees on
     // the terminal was flushed on purpose (a wait, a frame, a notice).
-    Console console{terminal, speaker, ConsoleSettings{true, std::chrono::milliseconds{0}, std::chrono::hours{1}}};
-    WindowStack windows{console};
-    InputQueue input{console};
-    Mouse mouse{input};
-    ShellState shell;
-    DatabaseFiles files;
-    SearchSession search;
-    Program program{console, windows, input, mouse, shell, files, search};
+    ShellFixture() : HeadlessProgram(ConsoleSettings{true, std::chrono::milliseconds{0}, std::chrono::hours{1}}) {}
 
     void SetUp() override { UseMode("F"); }
-
-    void UseMode(const std::string& mode)
-    {
-        windows.InitWindows(20);
-        shell.display.AdapterName = "VGA ";
-        ChooseColourMode(shell.display, mode);
-    }
 
     using Step = std::function<void(HeadlessTerminal&)>;
 
