@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/e2e/wortfix_session.hh"
+#include "tests/support/held_lock.hh"
 #include "tests/support/shipped_data_copy.hh"
 
 namespace wortfix::e2e {
@@ -75,6 +76,34 @@ TEST(Maintenance, AnAddedTermIsFoundByTheSearch)
         "the added term found in the private library"));
 }
 
+// Another process holds the database while the term is stored: the message
+// line says what is waited for, Esc gives it up, the typed entry stays in the
+// form and nothing is written.
+TEST(Maintenance, AStoreThatWaitsForAHeldDatabaseIsGivenUpWithEsc)
+{
+    ShippedDataCopy data;
+    const std::string before = FileBytes(data.File("WORTFIXQ.DBS"));
+    WortfixSession session({.animations = false, .data_directory = data.Path()});
+    ASSERT_TRUE(StartAtMainMenu(session));
+    ASSERT_TRUE(Choose(session, 2));
+    ASSERT_TRUE(session.WaitFor([](const PtySession& s) { return s.TextAt(1, 21, 16) == " Daten eingeben!"; },
+                                "the entry form"));
+    ASSERT_TRUE(session.SendKeys("quxwortfix\rTesteintrag zum Finden\r\r\r" + F2));
+    ASSERT_TRUE(session.WaitFor([](const PtySession& s) { return s.TextAt(20, 44, 10) == "QUXWORTFIX"; },
+                                "the term in capitals"));
+    const HeldLock other(data.File("WORTFIXQ.DBS"));
+    ASSERT_TRUE(session.Down() && session.SendKeys("\r"));  // "Begriff speichern"
+    ASSERT_TRUE(session.WaitFor(
+        [](const PtySession& s) { return s.TextAt(1, 21, 41) == "WORTFIXQ.DBS belegt, warte... ESC=ABBRUCH"; },
+        "the wait on the message line"));
+    ASSERT_TRUE(session.SendKeys("\x1b"));
+    ASSERT_TRUE(session.WaitFor(
+        [](const PtySession& s) { return s.TextAt(1, 21, 37) == " Nicht gespeichert: Datenbank belegt!"; },
+        "the store given up"));
+    EXPECT_TRUE(session.Contains("Testeintrag zum Finden")) << "the typed entry stays";
+    EXPECT_EQ(FileBytes(data.File("WORTFIXQ.DBS")), before);
+}
+
 TEST(Maintenance, ExportsThePrivateEntriesIntoTheExportDirectory)
 {
     ShippedDataCopy data;
@@ -140,6 +169,11 @@ TEST(Maintenance, TheDemonstrationRunsUntilF1)
     EXPECT_EQ(session.TextAt(10, 55, 14), " F1 = E N D E ");
     ASSERT_TRUE(session.SendKeys(F1));
     ASSERT_TRUE(session.WaitFor(MainMenuIn(ColourLook), "the main menu after F1"));
+    // Esc ends it too, for the terminals that keep F1 for their own help.
+    ASSERT_TRUE(Choose(session, 3));
+    ASSERT_TRUE(session.WaitFor([](const PtySession& s) { return s.TextAt(10, 13, 10) == " WORTFIXA "; }, "the demo again"));
+    ASSERT_TRUE(session.SendKeys("\x1b"));
+    ASSERT_TRUE(session.WaitFor(MainMenuIn(ColourLook), "the main menu after Esc"));
 }
 
 TEST(Maintenance, TheNotesPageLineByLine)

@@ -82,5 +82,27 @@ TEST(TermSearch, FindsATermShowsItsNeighboursAndBrowses)
     EXPECT_EQ(HighlightedEntry(session, ColourLook), 1);
 }
 
+// A database cut in the middle of a record is named on the message line,
+// with the way to the details, before the lookup goes on over its whole
+// records.
+TEST(TermSearch, ACutDatabaseIsNamedBeforeItsWholeRecordsAreSearched)
+{
+    ShippedDataCopy data;
+    const ShippedRecords records(data.File("WORTFIXH.DBS"));
+    const int haus = records.RecordOf("Haus");
+    std::filesystem::resize_file(data.File("WORTFIXH.DBS"), std::filesystem::file_size(data.File("WORTFIXH.DBS")) - 30);
+    WortfixSession session({.animations = false, .data_directory = data.Path()});
+    ASSERT_TRUE(StartAtMainMenu(session));
+    ASSERT_TRUE(session.SendKeys("\r"));
+    ASSERT_TRUE(session.WaitFor(SearchScreenShown, "the search screen"));
+    ASSERT_TRUE(session.SendKeys("Haus\r"));
+    ASSERT_TRUE(session.WaitFor(
+        [](const PtySession& s) { return s.TextAt(1, 21, 41) == "WORTFIXH.DBS beschädigt! wortfix-db check"; },
+        "the notice naming the cut file"));
+    ASSERT_TRUE(session.SendKeys(" "));
+    const auto code = "HA/" + std::string(haus < 1000 ? " " : "") + std::to_string(haus);
+    ASSERT_TRUE(session.WaitFor(HitShown(13, "Haus", code, records.Line(haus, 1)), "the hit after the notice"));
+}
+
 }  // namespace
 }  // namespace wortfix::e2e
