@@ -176,7 +176,7 @@ TEST(Maintenance, TheDemonstrationRunsUntilF1)
     ASSERT_TRUE(session.WaitFor(MainMenuIn(ColourLook), "the main menu after Esc"));
 }
 
-TEST(Maintenance, TheNotesPageLineByLine)
+TEST(Maintenance, TheNotesPageLineByLineAndAPageAtATime)
 {
     ShippedDataCopy data;
     WortfixSession session({.animations = false, .data_directory = data.Path()});
@@ -193,6 +193,16 @@ TEST(Maintenance, TheNotesPageLineByLine)
     ASSERT_TRUE(session.WaitFor([&](const PtySession& s) { return s.TextAt(7, 11, 58) == second; }, "one line on"));
     ASSERT_TRUE(session.Up());
     ASSERT_TRUE(session.WaitFor([&](const PtySession& s) { return s.TextAt(7, 11, 58) == first; }, "and back"));
+    // A page at a time with PgDn and PgUp: thirteen lines on, the last line
+    // of the window stands just above its new top.
+    const std::string last = session.TextAt(19, 11, 58);
+    ASSERT_TRUE(session.SendKeys("\x1b[6~"));
+    ASSERT_TRUE(session.WaitFor([&](const PtySession& s) { return s.TextAt(7, 11, 58) != first; }, "a page on"));
+    ASSERT_TRUE(session.Up());
+    ASSERT_TRUE(session.WaitFor([&](const PtySession& s) { return s.TextAt(7, 11, 58) == last; }, "a line back"));
+    ASSERT_TRUE(session.SendKeys("\x1b[5~"));
+    ASSERT_TRUE(session.WaitFor([&](const PtySession& s) { return s.TextAt(7, 11, 58) == first; }, "a page back"))
+        << "thirteen lines back from one line below the first: the first again, never above it";
     ASSERT_TRUE(session.SendKeys("\x1b"));
     ASSERT_TRUE(session.WaitFor(MainMenuIn(ColourLook), "the main menu after Esc"));
 }
