@@ -23,6 +23,7 @@
 #include "records/private_library.hh"
 #include "records/term_query.hh"
 #include "tools/wortfix-db/bounded_lock_wait.hh"
+#include "tools/wortfix-db/command_line_options.hh"
 #include "tools/wortfix-db/database_trouble.hh"
 #include "tools/wortfix-db/dictionary_terms.hh"
 #include "tools/wortfix-db/entry_output.hh"
@@ -145,22 +146,13 @@ ParseResult Parse(const std::vector<std::string>& arguments, unsigned accepted)
             options.operands.push_back(argument);
         } else if (argument == "--") {
             operands_only = true;
-        } else if (argument == "--dir" || argument.starts_with("--dir=")) {
-            std::string value;
-            if (argument == "--dir") {
-                if (i + 1 == arguments.size()) {
-                    result.mistake = "--dir erwartet ein VERZEICHNIS";
-                    return result;
-                }
-                value = arguments[++i];
-            } else {
-                value = argument.substr(6);
-            }
-            if (value.empty()) {
+        } else if (IsValuedOption(argument, "--dir")) {
+            const auto value = OptionValue(arguments, i);
+            if (!value || value->empty()) {
                 result.mistake = "--dir erwartet ein VERZEICHNIS";
                 return result;
             }
-            options.directory = value;
+            options.directory = *value;
         } else if ((argument == "-j" || argument == "--threads" || argument.starts_with("--threads=") ||
                     (argument.starts_with("-j") && argument.size() > 2)) &&
                    (accepted & Options::Threads) != 0) {
@@ -183,18 +175,11 @@ ParseResult Parse(const std::vector<std::string>& arguments, unsigned accepted)
                 return result;
             }
             options.threads = static_cast<unsigned>(number);
-        } else if ((argument == "--wait" || argument.starts_with("--wait=")) && (accepted & Options::Wait) != 0) {
-            if (argument == "--wait" && i + 1 == arguments.size()) {
-                result.mistake = "--wait erwartet SEKUNDEN";
+        } else if (IsValuedOption(argument, "--wait") && (accepted & Options::Wait) != 0) {
+            if (auto mistake = TakeWaitOption(arguments, i, options.wait)) {
+                result.mistake = std::move(*mistake);
                 return result;
             }
-            const std::string value = argument == "--wait" ? arguments[++i] : argument.substr(7);
-            const auto seconds = ParseLockWaitSeconds(value);
-            if (!seconds) {
-                result.mistake = "--wait erwartet ganze SEKUNDEN von 0 bis 86400, nicht " + value;
-                return result;
-            }
-            options.wait = *seconds;
         } else if (argument == "--json" && (accepted & Options::Json) != 0) {
             options.json = true;
         } else if (argument == "--exact" && (accepted & Options::Exact) != 0) {
@@ -293,10 +278,6 @@ int ReportingFailures(Run&& run)
     }
 }
 
-}  // namespace
-
-namespace {
-
 // The words of the command line, a "-" among them standing for the lines of
 // standard input (blanks around a line and empty lines left out).
 template <typename Answer>
@@ -367,8 +348,8 @@ std::string_view MatchNote(const ForgivingMatch& match)
 // dictionary are read the first time a word needs them, and then kept.
 class LookupRun {
 public:
-    LookupRun(const Options& options, bool exact)
-        : options_(options), exact_(exact), directory_(DirectoryToRead(options)), files_(directory_)
+    explicit LookupRun(const Options& options)
+        : options_(options), directory_(DirectoryToRead(options)), files_(directory_)
     {
     }
 
@@ -383,7 +364,7 @@ public:
 private:
     int Look(const std::string& typed, const std::string& term, SearchState& state)
     {
-        const std::string members = exact_ ? std::string() : Members(typed, MatchKind::Direct);
+        const std::string members = options_.exact ? std::string() : Members(typed, MatchKind::Direct);
         // A key of 18 characters ends in the field's blank; the term is compared without it.
         const std::string key = TrimmedKey(term);
         int hits = 0;
@@ -409,7 +390,7 @@ private:
             Complain(*damage);
             return Trouble;
         }
-        if (exact_ || is_term) return hits > 0 ? Found : NothingFound;
+        if (options_.exact || is_term) return hits > 0 ? Found : NothingFound;
 
         const ForgivingLookup& forgiving = Forgiving();
         const ForgivingMatch match = forgiving.Find(term);
@@ -494,7 +475,6 @@ private:
     }
 
     const Options& options_;
-    const bool exact_;
     const std::filesystem::path directory_;
     DatabaseFiles files_;
     std::optional<DictionaryTerms> terms_;
@@ -512,7 +492,7 @@ int LookupCommand(const std::vector<std::string>& arguments)
     const Options& options = parsed.options;
     if (options.operands.empty()) return WrongUsage("lookup", "lookup erwartet einen BEGRIFF oder mehrere");
 
-    LookupRun run(options, options.exact);
+    LookupRun run(options);
     int status = Found;
     ForEachWord(options.operands, [&](const std::string& word) { status = std::max(status, run.Answer(word)); });
     return status;
