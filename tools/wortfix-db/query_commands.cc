@@ -243,20 +243,6 @@ std::optional<std::string> UnusableDataDirectory(const std::filesystem::path& di
     return std::nullopt;
 }
 
-// Text from the command line in CP437; nothing when a character has none.
-std::optional<std::string> FromCommandLine(const std::string& utf8) { return Utf8ToCp437(utf8); }
-
-int CharacterCount(std::string_view utf8)
-{
-    int count = 0;
-    while (!utf8.empty()) {
-        const auto decoded = DecodeUtf8(utf8);
-        utf8.remove_prefix(decoded ? decoded->length : 1);
-        ++count;
-    }
-    return count;
-}
-
 EntryFormat TextFormat(const Options& options)
 {
     if (options.json) return EntryFormat::Json;
@@ -300,7 +286,7 @@ void ForEachWord(const std::vector<std::string>& operands, Answer&& answer)
 // program's error text on stderr when the field refuses it.
 std::optional<std::string> SearchFieldTerm(const std::string& typed, SearchState& state)
 {
-    const auto term = FromCommandLine(typed);
+    const auto term = Utf8ToCp437(typed);
     if (!term) {
         Complain("Der Suchbegriff „" + typed + "“ enthält ein Zeichen ohne Code in Codepage 437");
         return std::nullopt;
@@ -417,11 +403,7 @@ private:
         return NothingFound;
     }
 
-    static std::string TrimmedKey(const std::string& cp437)
-    {
-        const std::size_t end = cp437.find_last_not_of(std::string(" \0", 2));
-        return UpperCase(std::string_view(cp437).substr(0, end == std::string::npos ? 0 : end + 1));
-    }
+    static std::string TrimmedKey(const std::string& cp437) { return UpperCase(WithoutFill(cp437)); }
 
     EntryFormat Format() const { return options_.json ? EntryFormat::Json : EntryFormat::Text; }
 
@@ -506,7 +488,7 @@ int SearchCommand(const std::vector<std::string>& arguments)
     if (options.operands.size() != 1) return WrongUsage("search", "search erwartet genau einen TEXT");
     const std::string& typed = options.operands[0];
     if (typed.empty()) return WrongUsage("search", "TEXT ist leer");
-    const auto text = FromCommandLine(typed);
+    const auto text = Utf8ToCp437(typed);
     if (!text) {
         Complain("Der Text „" + typed + "“ enthält ein Zeichen ohne Code in Codepage 437");
         return Trouble;
@@ -559,7 +541,7 @@ int AddCommand(const std::vector<std::string>& arguments)
     std::string fields[4];
     for (std::size_t k = 0; k < options.operands.size(); ++k) {
         const std::string& typed = options.operands[k];
-        const auto text = FromCommandLine(typed);
+        const auto text = Utf8ToCp437(typed);
         if (!text) {
             Complain(std::string(Names[k]) + " „" + typed +
                      "“ enthält ein Zeichen ohne Code in Codepage 437; nichts geschrieben");
@@ -573,7 +555,7 @@ int AddCommand(const std::vector<std::string>& arguments)
             }
         }
         if (text->size() > Widths[k]) {
-            Complain(std::string(Names[k]) + " „" + typed + "“ hat " + std::to_string(CharacterCount(typed)) +
+            Complain(std::string(Names[k]) + " „" + typed + "“ hat " + std::to_string(text->size()) +
                      " Zeichen, das Feld fasst " + std::to_string(Widths[k]) + "; nichts geschrieben");
             return Refused;
         }
