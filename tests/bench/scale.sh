@@ -33,7 +33,7 @@ DB="$BUILD/tools/wortfix-db/wortfix-db"
 WORK="$ROOT/build/scale"
 mkdir -p "$WORK"
 
-# measure NAME COMMAND...: runs the command RUNS times after one warm-up,
+# measure COMMAND...: runs the command RUNS times after one warm-up,
 # its output to a file; sets WALL (median seconds) and PEAK (largest
 # resident size in KB, the median of the runs).
 measure() {

@@ -6,11 +6,6 @@
 // the median of each and their ratios. grep runs in the C locale, where it
 // is fastest.
 //   full_text_benchmark [data directory] [key] [runs]
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -27,8 +22,7 @@
 #include "records/letter_rules.hh"
 #include "records/search_session.hh"
 #include "tests/support/headless_program.hh"
-
-extern char** environ;
+#include "tests/support/quiet_command.hh"
 
 namespace wortfix {
 namespace {
@@ -97,33 +91,12 @@ FeatureRun RunFeature(const std::filesystem::path& directory, const std::string&
     return run;
 }
 
-// grep's exit status is 1 when it finds nothing; anything above is a failure.
 bool RunGrep(const std::filesystem::path& directory, const std::string& key)
 {
     std::vector<std::string> arguments = {"grep", "-F", "-i", "-c", key};
     for (const char letter : DatabaseLetters)
         arguments.push_back((directory / ("WORTFIX" + std::string(1, letter) + ".DBS")).string());
-    std::vector<char*> argv;
-    for (std::string& argument : arguments) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-
-    std::vector<std::string> environment = {"LC_ALL=C"};
-    for (char** variable = environ; *variable != nullptr; ++variable)
-        if (std::string(*variable).rfind("LC_ALL=", 0) != 0) environment.push_back(*variable);
-    std::vector<char*> envp;
-    for (std::string& variable : environment) envp.push_back(variable.data());
-    envp.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, "grep", &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return false;
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid) return false;
-    return WIFEXITED(status) && WEXITSTATUS(status) <= 1;
+    return RunQuietlyInCLocale(std::move(arguments));
 }
 
 double Milliseconds(const std::function<void()>& run)

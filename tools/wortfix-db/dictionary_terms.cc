@@ -24,6 +24,13 @@ std::string FoldedSpelling(std::string_view text)
     return folded;
 }
 
+std::string_view WithoutFill(std::string_view term)
+{
+    std::size_t length = term.size();
+    while (length > 0 && (term[length - 1] == ' ' || term[length - 1] == '\0')) --length;
+    return term.substr(0, length);
+}
+
 DictionaryTerms DictionaryTerms::Load(const std::filesystem::path& directory)
 {
     DictionaryTerms terms;
@@ -53,9 +60,7 @@ DictionaryTerms DictionaryTerms::Load(const std::filesystem::path& directory)
 
 void DictionaryTerms::Add(std::string_view term, const TermPlace& place)
 {
-    std::size_t length = term.size();
-    while (length > 0 && (term[length - 1] == ' ' || term[length - 1] == '\0')) --length;
-    term = term.substr(0, length);
+    term = WithoutFill(term);
     if (term.empty()) return;
     std::string key = UpperCase(term);
     const auto [at, added] = by_key_.try_emplace(key, terms_.size());

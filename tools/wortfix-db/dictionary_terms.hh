@@ -17,6 +17,9 @@ namespace wortfix {
 // the spelling of a keyboard without them. CP437.
 std::string FoldedSpelling(std::string_view text);
 
+// A term field without the blanks and zero bytes that fill it.
+std::string_view WithoutFill(std::string_view term);
+
 struct TermPlace {
     char letter = ' ';
     RecordNumber record = 0;

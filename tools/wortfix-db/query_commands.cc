@@ -23,6 +23,7 @@
 #include "records/private_library.hh"
 #include "records/term_query.hh"
 #include "tools/wortfix-db/bounded_lock_wait.hh"
+#include "tools/wortfix-db/command_line_options.hh"
 #include "tools/wortfix-db/database_trouble.hh"
 #include "tools/wortfix-db/dictionary_terms.hh"
 #include "tools/wortfix-db/entry_output.hh"
@@ -145,22 +146,13 @@ ParseResult Parse(const std::vector<std::string>& arguments, unsigned accepted)
             options.operands.push_back(argument);
         } else if (argument == "--") {
             operands_only = true;
-        } else if (argument == "--dir" || argument.starts_with("--dir=")) {
-            std::string value;
-            if (argument == "--dir") {
-                if (i + 1 == arguments.size()) {
-                    result.mistake = "--dir erwartet ein VERZEICHNIS";
-                    return result;
-                }
-                value = arguments[++i];
-            } else {
-                value = argument.substr(6);
-            }
-            if (value.empty()) {
+        } else if (IsValuedOption(argument, "--dir")) {
+            const auto value = OptionValue(arguments, i);
+            if (!value || value->empty()) {
                 result.mistake = "--dir erwartet ein VERZEICHNIS";
                 return result;
             }
-            options.directory = value;
+            options.directory = *value;
         } else if ((argument == "-j" || argument == "--threads" || argument.starts_with("--threads=") ||
                     (argument.starts_with("-j") && argument.size() > 2)) &&
                    (accepted & Options::Threads) != 0) {
@@ -183,18 +175,11 @@ ParseResult Parse(const std::vector<std::string>& arguments, unsigned accepted)
                 return result;
             }
             options.threads = static_cast<unsigned>(number);
-        } else if ((argument == "--wait" || argument.starts_with("--wait=")) && (accepted & Options::Wait) != 0) {
-            if (argument == "--wait" && i + 1 == arguments.size()) {
-                result.mistake = "--wait erwartet SEKUNDEN";
+        } else if (IsValuedOption(argument, "--wait") && (accepted & Options::Wait) != 0) {
+            if (auto mistake = TakeWaitOption(arguments, i, options.wait)) {
+                result.mistake = std::move(*mistake);
                 return result;
             }
-            const std::string value = argument == "--wait" ? arguments[++i] : argument.substr(7);
-            const auto seconds = ParseLockWaitSeconds(value);
-            if (!seconds) {
-                result.mistake = "--wait erwartet ganze SEKUNDEN von 0 bis 86400, nicht " + value;
-                return result;
-            }
-            options.wait = *seconds;
         } else if (argument == "--json" && (accepted & Options::Json) != 0) {
             options.json = true;
         } else if (argument == "--exact" && (accepted & Options::Exact) != 0) {
@@ -258,20 +243,6 @@ std::optional<std::string> UnusableDataDirectory(const std::filesystem::path& di
     return std::nullopt;
 }
 
-// Text from the command line in CP437; nothing when a character has none.
-std::optional<std::string> FromCommandLine(const std::string& utf8) { return Utf8ToCp437(utf8); }
-
-int CharacterCount(std::string_view utf8)
-{
-    int count = 0;
-    while (!utf8.empty()) {
-        const auto decoded = DecodeUtf8(utf8);
-        utf8.remove_prefix(decoded ? decoded->length : 1);
-        ++count;
-    }
-    return count;
-}
-
 EntryFormat TextFormat(const Options& options)
 {
     if (options.json) return EntryFormat::Json;
@@ -292,10 +263,6 @@ int ReportingFailures(Run&& run)
         return Trouble;
     }
 }
-
-}  // namespace
-
-namespace {
 
 // The words of the command line, a "-" among them standing for the lines of
 // standard input (blanks around a line and empty lines left out).
@@ -319,7 +286,7 @@ void ForEachWord(const std::vector<std::string>& operands, Answer&& answer)
 // program's error text on stderr when the field refuses it.
 std::optional<std::string> SearchFieldTerm(const std::string& typed, SearchState& state)
 {
-    const auto term = FromCommandLine(typed);
+    const auto term = Utf8ToCp437(typed);
     if (!term) {
         Complain("Der Suchbegriff „" + typed + "“ enthält ein Zeichen ohne Code in Codepage 437");
         return std::nullopt;
@@ -367,8 +334,8 @@ std::string_view MatchNote(const ForgivingMatch& match)
 // dictionary are read the first time a word needs them, and then kept.
 class LookupRun {
 public:
-    LookupRun(const Options& options, bool exact)
-        : options_(options), exact_(exact), directory_(DirectoryToRead(options)), files_(directory_)
+    explicit LookupRun(const Options& options)
+        : options_(options), directory_(DirectoryToRead(options)), files_(directory_)
     {
     }
 
@@ -383,7 +350,7 @@ public:
 private:
     int Look(const std::string& typed, const std::string& term, SearchState& state)
     {
-        const std::string members = exact_ ? std::string() : Members(typed, MatchKind::Direct);
+        const std::string members = options_.exact ? std::string() : Members(typed, MatchKind::Direct);
         // A key of 18 characters ends in the field's blank; the term is compared without it.
         const std::string key = TrimmedKey(term);
         int hits = 0;
@@ -409,7 +376,7 @@ private:
             Complain(*damage);
             return Trouble;
         }
-        if (exact_ || is_term) return hits > 0 ? Found : NothingFound;
+        if (options_.exact || is_term) return hits > 0 ? Found : NothingFound;
 
         const ForgivingLookup& forgiving = Forgiving();
         const ForgivingMatch match = forgiving.Find(term);
@@ -436,11 +403,7 @@ private:
         return NothingFound;
     }
 
-    static std::string TrimmedKey(const std::string& cp437)
-    {
-        const std::size_t end = cp437.find_last_not_of(std::string(" \0", 2));
-        return UpperCase(std::string_view(cp437).substr(0, end == std::string::npos ? 0 : end + 1));
-    }
+    static std::string TrimmedKey(const std::string& cp437) { return UpperCase(WithoutFill(cp437)); }
 
     EntryFormat Format() const { return options_.json ? EntryFormat::Json : EntryFormat::Text; }
 
@@ -494,7 +457,6 @@ private:
     }
 
     const Options& options_;
-    const bool exact_;
     const std::filesystem::path directory_;
     DatabaseFiles files_;
     std::optional<DictionaryTerms> terms_;
@@ -512,7 +474,7 @@ int LookupCommand(const std::vector<std::string>& arguments)
     const Options& options = parsed.options;
     if (options.operands.empty()) return WrongUsage("lookup", "lookup erwartet einen BEGRIFF oder mehrere");
 
-    LookupRun run(options, options.exact);
+    LookupRun run(options);
     int status = Found;
     ForEachWord(options.operands, [&](const std::string& word) { status = std::max(status, run.Answer(word)); });
     return status;
@@ -526,7 +488,7 @@ int SearchCommand(const std::vector<std::string>& arguments)
     if (options.operands.size() != 1) return WrongUsage("search", "search erwartet genau einen TEXT");
     const std::string& typed = options.operands[0];
     if (typed.empty()) return WrongUsage("search", "TEXT ist leer");
-    const auto text = FromCommandLine(typed);
+    const auto text = Utf8ToCp437(typed);
     if (!text) {
         Complain("Der Text „" + typed + "“ enthält ein Zeichen ohne Code in Codepage 437");
         return Trouble;
@@ -579,7 +541,7 @@ int AddCommand(const std::vector<std::string>& arguments)
     std::string fields[4];
     for (std::size_t k = 0; k < options.operands.size(); ++k) {
         const std::string& typed = options.operands[k];
-        const auto text = FromCommandLine(typed);
+        const auto text = Utf8ToCp437(typed);
         if (!text) {
             Complain(std::string(Names[k]) + " „" + typed +
                      "“ enthält ein Zeichen ohne Code in Codepage 437; nichts geschrieben");
@@ -593,7 +555,7 @@ int AddCommand(const std::vector<std::string>& arguments)
             }
         }
         if (text->size() > Widths[k]) {
-            Complain(std::string(Names[k]) + " „" + typed + "“ hat " + std::to_string(CharacterCount(typed)) +
+            Complain(std::string(Names[k]) + " „" + typed + "“ hat " + std::to_string(text->size()) +
                      " Zeichen, das Feld fasst " + std::to_string(Widths[k]) + "; nichts geschrieben");
             return Refused;
         }

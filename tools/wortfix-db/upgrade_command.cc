@@ -9,6 +9,7 @@
 #include "records/data_directory.hh"
 #include "records/data_upgrade.hh"
 #include "tools/wortfix-db/bounded_lock_wait.hh"
+#include "tools/wortfix-db/command_line_options.hh"
 
 namespace wortfix {
 
@@ -50,15 +51,12 @@ int UpgradeCommand(const std::vector<std::string>& arguments)
         const std::string& argument = arguments[i];
         if (argument == "--undo") {
             undo = true;
-        } else if (argument == "--dir" || argument.starts_with("--dir=")) {
-            const std::string value =
-                argument == "--dir" ? (i + 1 < arguments.size() ? arguments[++i] : std::string()) : argument.substr(6);
+        } else if (IsValuedOption(argument, "--dir")) {
+            const std::string value = OptionValue(arguments, i).value_or("");
             if (value.empty()) return WrongUsage("--dir erwartet ein VERZEICHNIS");
             given = value;
-        } else if (argument == "--wait" || argument.starts_with("--wait=")) {
-            const std::string value =
-                argument == "--wait" ? (i + 1 < arguments.size() ? arguments[++i] : std::string()) : argument.substr(7);
-            const auto seconds = ParseLockWaitSeconds(value);
+        } else if (IsValuedOption(argument, "--wait")) {
+            const auto seconds = ParseLockWaitSeconds(OptionValue(arguments, i).value_or(""));
             if (!seconds) return WrongUsage("--wait erwartet SEKUNDEN von 0 bis 86400");
             wait_limit = *seconds;
         } else {

@@ -26,6 +26,7 @@
 #include "records/lock_wait.hh"
 #include "records/letter_rules.hh"
 #include "tools/wortfix-db/bounded_lock_wait.hh"
+#include "tools/wortfix-db/command_line_options.hh"
 #include "tools/wortfix-db/database_builder.hh"
 #include "tools/wortfix-db/database_check.hh"
 #include "tools/wortfix-db/database_dump.hh"
@@ -171,13 +172,8 @@ int Build(const std::vector<std::string>& arguments)
         const std::string& argument = arguments[i];
         if (argument == "--time") {
             timed = true;
-        } else if (argument == "--wait" || argument.starts_with("--wait=")) {
-            if (argument == "--wait" && i + 1 == arguments.size())
-                return UsageError("--wait erwartet SEKUNDEN", BuildHelp);
-            const std::string value = argument == "--wait" ? arguments[++i] : argument.substr(7);
-            const auto seconds = ParseLockWaitSeconds(value);
-            if (!seconds) return UsageError("--wait erwartet ganze SEKUNDEN von 0 bis 86400, nicht " + value, BuildHelp);
-            wait_limit = *seconds;
+        } else if (IsValuedOption(argument, "--wait")) {
+            if (const auto mistake = TakeWaitOption(arguments, i, wait_limit)) return UsageError(*mistake, BuildHelp);
         } else if (argument.starts_with("-")) {
             return UsageError("unbekannte Option " + argument, BuildHelp);
         } else {

@@ -5,11 +5,6 @@
 // warm-up run. Prints the best and the median and the search/grep ratios.
 // The time of `wortfix-db --version` shows what the process start alone costs.
 //   cli_benchmark [data directory] [runs]
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -19,41 +14,21 @@
 #include <vector>
 
 #include "records/letter_rules.hh"
-
-extern char** environ;
+#include "tests/support/quiet_command.hh"
 
 namespace wortfix {
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Runs the program with its output to /dev/null, grep in the C locale (where
-// it is fastest); the milliseconds from the spawn to the exit, or a negative
-// value when it failed (an exit status above 1).
-double TimedRun(std::vector<std::string> arguments)
+// The milliseconds from the spawn to the exit, or a negative value when the
+// command failed.
+double TimedRun(const std::vector<std::string>& arguments)
 {
-    std::vector<char*> argv;
-    for (std::string& argument : arguments) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> environment = {"LC_ALL=C"};
-    for (char** variable = environ; *variable != nullptr; ++variable)
-        if (!std::string_view(*variable).starts_with("LC_ALL=")) environment.push_back(*variable);
-    std::vector<char*> envp;
-    for (std::string& variable : environment) envp.push_back(variable.data());
-    envp.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     const auto start = Clock::now();
-    pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return -1;
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid) return -1;
+    const bool ran = RunQuietlyInCLocale(arguments);
     const double elapsed = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-    return WIFEXITED(status) && WEXITSTATUS(status) <= 1 ? elapsed : -1;
+    return ran ? elapsed : -1;
 }
 
 struct Figures {
