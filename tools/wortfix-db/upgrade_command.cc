@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "base/settings.hh"
+#include "base/visible_text.hh"
 #include "records/data_directory.hh"
 #include "records/data_upgrade.hh"
 #include "tools/wortfix-db/bounded_lock_wait.hh"
@@ -36,7 +37,7 @@ namespace {
 
 int WrongUsage(const std::string& mistake)
 {
-    std::cerr << "wortfix-db: " << mistake << " (Hilfe: wortfix-db upgrade --help)\n";
+    std::cerr << "wortfix-db: " << VisibleText(mistake) << " (Hilfe: wortfix-db upgrade --help)\n";
     return 2;
 }
 
@@ -56,9 +57,7 @@ int UpgradeCommand(const std::vector<std::string>& arguments)
             if (value.empty()) return WrongUsage("--dir erwartet ein VERZEICHNIS");
             given = value;
         } else if (IsValuedOption(argument, "--wait")) {
-            const auto seconds = ParseLockWaitSeconds(OptionValue(arguments, i).value_or(""));
-            if (!seconds) return WrongUsage("--wait erwartet SEKUNDEN von 0 bis 86400");
-            wait_limit = *seconds;
+            if (const auto mistake = TakeWaitOption(arguments, i, wait_limit)) return WrongUsage(*mistake);
         } else {
             return WrongUsage(argument.starts_with("-") ? "unbekannte Option " + argument
                                                         : "upgrade erwartet keine Argumente, nur Optionen");
@@ -69,7 +68,7 @@ int UpgradeCommand(const std::vector<std::string>& arguments)
         given ? *given : ChooseDataDirectory(DataDirectoryInputsFrom(settings)).directory;
     std::error_code error;
     if (!std::filesystem::is_directory(directory, error) || !HoldsDatabaseFiles(directory)) {
-        std::cerr << "wortfix-db: " << directory.string()
+        std::cerr << "wortfix-db: " << VisibleText(directory.string())
                   << " ist kein Datenverzeichnis mit Datenbanken WORTFIXA.DBS … WORTFIXZ.DBS; mit --dir oder "
                      "WORTFIX_DATA das Datenverzeichnis nennen\n";
         return 1;
@@ -82,14 +81,14 @@ int UpgradeCommand(const std::vector<std::string>& arguments)
     if (undo) {
         summary = UndoDataUpgrade(directory, installed, &wait);
     } else if (!installed) {
-        std::cerr << "wortfix-db: in " << installed_directory.string()
+        std::cerr << "wortfix-db: in " << VisibleText(installed_directory.string())
                   << " liegen keine vollständigen Stammdaten (26 Datenbanken); es wurde nichts geändert\n";
         return 1;
     } else {
         summary = UpgradeDataDirectory(directory, *installed, &wait);
     }
     if (!summary.changed && !summary.problems.empty()) {
-        for (const std::string& problem : summary.problems) std::cerr << "wortfix-db: " << problem << "\n";
+        for (const std::string& problem : summary.problems) std::cerr << "wortfix-db: " << VisibleText(problem) << "\n";
         std::cerr << "wortfix-db: es wurde nichts geändert\n";
         return 1;
     }

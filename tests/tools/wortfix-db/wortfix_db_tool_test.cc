@@ -71,6 +71,10 @@ TEST_F(WortfixDbTool, AUsageMistakeIsOneLineWithTheWayToTheHelp)
         {"upgrade --schnell", "wortfix-db: unbekannte Option --schnell (Hilfe: wortfix-db upgrade --help)\n"},
         {"upgrade --dir", "wortfix-db: --dir erwartet ein VERZEICHNIS (Hilfe: wortfix-db upgrade --help)\n"},
         {"upgrade jetzt", "wortfix-db: upgrade erwartet keine Argumente, nur Optionen (Hilfe: wortfix-db upgrade --help)\n"},
+        {"upgrade --wait=bald",
+         "wortfix-db: --wait erwartet ganze SEKUNDEN von 0 bis 86400, nicht bald (Hilfe: wortfix-db upgrade --help)\n"},
+        // A control sequence in an argument reaches the terminal visibly, never as itself.
+        {"upgrade \"--x$(printf '\\033')[2J\"", "wortfix-db: unbekannte Option --x←[2J (Hilfe: wortfix-db upgrade --help)\n"},
     };
     for (const auto& c : cases) {
         const Result result = Run(c.arguments);
