@@ -139,6 +139,18 @@ std::optional<std::vector<std::string>> Wrap(std::string_view text, std::size_t 
     return lines;
 }
 
+// Appends separator and item to text when the whole still fits into
+// max_lines lines.
+bool AppendIfFits(std::string& text, std::string_view separator, std::string_view item, std::size_t max_lines)
+{
+    std::string candidate = text;
+    candidate += separator;
+    candidate += item;
+    if (!Wrap(candidate, max_lines)) return false;
+    text = std::move(candidate);
+    return true;
+}
+
 // As many synonyms of the first meanings (all of them when meaning_count is
 // larger), from the first on, as fit into max_lines lines.
 std::string FitSynonyms(const TermSenses& senses, std::size_t max_lines, std::size_t meaning_count)
@@ -147,26 +159,21 @@ std::string FitSynonyms(const TermSenses& senses, std::size_t max_lines, std::si
     for (std::size_t m = 0; m < std::min(meaning_count, senses.meanings.size()); ++m) {
         const auto& meaning = senses.meanings[m];
         for (std::size_t i = 0; i < meaning.size(); ++i) {
-            std::string candidate = text;
-            if (!candidate.empty()) candidate += i == 0 ? "; " : ", ";
-            candidate += meaning[i];
-            if (!Wrap(candidate, max_lines)) return text;
-            text = std::move(candidate);
+            const std::string_view separator = text.empty() ? "" : i == 0 ? "; " : ", ";
+            if (!AppendIfFits(text, separator, meaning[i], max_lines)) return text;
         }
     }
     return text;
 }
 
-// "Prefix: A, B, C" with as many items, from the first on, as fit into
-// max_lines lines; empty when not even the first fits.
-std::string FitList(std::string_view prefix, const std::vector<std::string>& items, std::size_t max_lines)
+// "Prefix: A, B, C" with as many items (at most max_items), from the first
+// on, as fit into max_lines lines; empty when not even the first fits.
+std::string FitList(std::string_view prefix, const std::vector<std::string>& items, std::size_t max_lines,
+                    std::size_t max_items)
 {
     std::string text;
-    for (const auto& item : items) {
-        std::string candidate = text.empty() ? std::string(prefix) : text + ", ";
-        candidate += item;
-        if (!Wrap(candidate, max_lines)) break;
-        text = std::move(candidate);
+    for (std::size_t i = 0; i < std::min(max_items, items.size()); ++i) {
+        if (!AppendIfFits(text, text.empty() ? prefix : ", ", items[i], max_lines)) break;
     }
     return text;
 }
@@ -485,25 +492,22 @@ bool IsIndexableTerm(std::string_view term)
 
 std::optional<std::array<std::string, 3>> LayOutExplanation(const TermSenses& senses)
 {
-    constexpr std::size_t AllMeanings = static_cast<std::size_t>(-1);
-    std::string generic = FitList(GenericPrefix, {senses.generics.begin(), senses.generics.begin() +
-                                                  std::min<std::size_t>(1, senses.generics.size())}, 3);
+    constexpr std::size_t All = static_cast<std::size_t>(-1);
+    std::string generic = FitList(GenericPrefix, senses.generics, 3, 1);
     std::string first_meaning = FitSynonyms(senses, 3 - LineCount(generic), 1);
     if (first_meaning.empty() && !senses.meanings.empty()) {
         // Rather synonyms than a generic term that leaves no room for one.
         first_meaning = FitSynonyms(senses, 3, 1);
         if (!first_meaning.empty()) generic.clear();
     }
-    std::size_t free = 3 - LineCount(generic) - LineCount(first_meaning);
-    std::string narrower = FitList(NarrowerPrefix, {senses.narrower.begin(), senses.narrower.begin() +
-                                                    std::min<std::size_t>(1, senses.narrower.size())}, free);
-    free -= LineCount(narrower);
+    std::string narrower =
+        FitList(NarrowerPrefix, senses.narrower, 3 - LineCount(generic) - LineCount(first_meaning), 1);
 
-    const std::string synonyms = FitSynonyms(senses, 3 - LineCount(generic) - LineCount(narrower), AllMeanings);
-    free = 3 - LineCount(generic) - LineCount(synonyms);
-    if (!narrower.empty()) narrower = FitList(NarrowerPrefix, senses.narrower, free);
+    const std::string synonyms = FitSynonyms(senses, 3 - LineCount(generic) - LineCount(narrower), All);
+    std::size_t free = 3 - LineCount(generic) - LineCount(synonyms);
+    if (!narrower.empty()) narrower = FitList(NarrowerPrefix, senses.narrower, free, All);
     free -= LineCount(narrower);
-    if (!generic.empty()) generic = FitList(GenericPrefix, senses.generics, free + LineCount(generic));
+    if (!generic.empty()) generic = FitList(GenericPrefix, senses.generics, free + LineCount(generic), All);
     if (synonyms.empty() && narrower.empty() && generic.empty()) return std::nullopt;
 
     std::vector<std::string> lines;
