@@ -181,7 +181,8 @@ std::string FitList(std::string_view prefix, const std::vector<std::string>& ite
 std::size_t LineCount(std::string_view text) { return text.empty() ? 0 : Wrap(text, 3).value().size(); }
 
 // One meaning line of the source, the same set of members seen again (under
-// the headword of each member, with generic terms in another order) merged.
+// the headword of each member, with generic terms in another order) merged;
+// both lists best first once RankMembers has run.
 struct Synset {
     std::vector<ParsedItem> members;
     std::vector<ParsedItem> generics;
@@ -282,14 +283,18 @@ MemberRank RankOf(const ParsedItem& item, const Thesaurus& thesaurus)
     return {group, phrase ? 0 : thesaurus.MeaningCount(item.text), DisplayLength(item.text), &item.text};
 }
 
-std::vector<const ParsedItem*> RankedItems(const std::vector<ParsedItem>& items, const Thesaurus& thesaurus)
+// Puts the members and generic terms of every meaning in their order, once:
+// it is the same for every term that shows them. Needs the meaning counts of
+// the whole source.
+void RankMembers(Thesaurus& thesaurus)
 {
-    std::vector<const ParsedItem*> ranked;
-    for (const auto& item : items) ranked.push_back(&item);
-    std::stable_sort(ranked.begin(), ranked.end(), [&](const auto* a, const auto* b) {
-        return RankOf(*a, thesaurus) < RankOf(*b, thesaurus);
-    });
-    return ranked;
+    const auto by_rank = [&](const ParsedItem& a, const ParsedItem& b) {
+        return RankOf(a, thesaurus) < RankOf(b, thesaurus);
+    };
+    for (auto& synset : thesaurus.synsets) {
+        std::stable_sort(synset.members.begin(), synset.members.end(), by_rank);
+        std::stable_sort(synset.generics.begin(), synset.generics.end(), by_rank);
+    }
 }
 
 // Where one meaning of a term stands among its others: those in which the term
@@ -378,16 +383,16 @@ TermSenses SensesOf(const std::string& term, TermSources& sources, const Thesaur
     std::unordered_set<std::string> seen{term};
     for (const auto& meaning : sources.meanings) {
         std::vector<std::string> synonyms;
-        for (const auto* item : RankedItems(thesaurus.synsets[meaning.synset].members, thesaurus)) {
-            const auto shown = ShownItem(*item);
+        for (const auto& item : thesaurus.synsets[meaning.synset].members) {
+            const auto shown = ShownItem(item);
             if (shown && seen.insert(*shown).second) synonyms.push_back(*shown);
         }
         if (!synonyms.empty()) senses.meanings.push_back(std::move(synonyms));
     }
     if (!sources.meanings.empty()) {
         const auto& first = thesaurus.synsets[sources.meanings.front().synset];
-        for (const auto* item : RankedItems(first.generics, thesaurus)) {
-            const auto shown = ShownItem(*item);
+        for (const auto& item : first.generics) {
+            const auto shown = ShownItem(item);
             if (shown && *shown != term &&
                 std::find(senses.generics.begin(), senses.generics.end(), *shown) == senses.generics.end()) {
                 senses.generics.push_back(*shown);
@@ -398,12 +403,12 @@ TermSenses SensesOf(const std::string& term, TermSources& sources, const Thesaur
     // commoner first.
     std::vector<std::pair<MemberRank, std::string>> narrower;
     for (const auto s : sources.narrower_synsets) {
-        for (const auto* item : RankedItems(thesaurus.synsets[s].members, thesaurus)) {
-            const auto shown = ShownItem(*item);
+        for (const auto& item : thesaurus.synsets[s].members) {
+            const auto shown = ShownItem(item);
             // A year or a number names no kind of anything.
             if (!shown || (shown->front() >= '0' && shown->front() <= '9')) continue;
             if (!seen.insert(*shown).second) continue;
-            narrower.emplace_back(RankOf(*item, thesaurus), *shown);
+            narrower.emplace_back(RankOf(item, thesaurus), *shown);
             break;
         }
     }
@@ -557,6 +562,7 @@ std::map<std::string, TermSenses> ReadThesaurusSenses(std::istream& input)
     }
     if (input.bad()) throw ThesaurusFormatError("Lesefehler");
 
+    RankMembers(thesaurus);
     std::map<std::string, TermSenses> senses;
     for (auto& [term, sources] : CollectTerms(thesaurus)) senses.emplace(term, SensesOf(term, sources, thesaurus));
     return senses;
