@@ -28,6 +28,7 @@ struct ParsedItem {
     bool generic = false;
     bool main_form = false;
     bool labelled = false;
+    std::optional<std::string> shown;  // ShownItem, made by RankMembers
 };
 
 std::string CollapseBlanks(std::string_view raw)
@@ -66,7 +67,8 @@ void TakeLabels(std::string_view labels, ParsedItem& item)
 
 ParsedItem ParseItem(std::string_view raw)
 {
-    ParsedItem item{CollapseBlanks(raw)};
+    ParsedItem item;
+    item.text = CollapseBlanks(raw);
     std::string& text = item.text;
     while (!text.empty() && text.back() == ')') {
         int depth = 0;
@@ -283,17 +285,19 @@ MemberRank RankOf(const ParsedItem& item, const Thesaurus& thesaurus)
     return {group, phrase ? 0 : thesaurus.MeaningCount(item.text), DisplayLength(item.text), &item.text};
 }
 
-// Puts the members and generic terms of every meaning in their order, once:
-// it is the same for every term that shows them. Needs the meaning counts of
-// the whole source.
+// Puts the members and generic terms of every meaning in their order and
+// makes their shown forms, once: both are the same for every term that shows
+// them. Needs the meaning counts of the whole source.
 void RankMembers(Thesaurus& thesaurus)
 {
     const auto by_rank = [&](const ParsedItem& a, const ParsedItem& b) {
         return RankOf(a, thesaurus) < RankOf(b, thesaurus);
     };
     for (auto& synset : thesaurus.synsets) {
-        std::stable_sort(synset.members.begin(), synset.members.end(), by_rank);
-        std::stable_sort(synset.generics.begin(), synset.generics.end(), by_rank);
+        for (auto* list : {&synset.members, &synset.generics}) {
+            std::stable_sort(list->begin(), list->end(), by_rank);
+            for (auto& item : *list) item.shown = ShownItem(item);
+        }
     }
 }
 
@@ -384,7 +388,7 @@ TermSenses SensesOf(const std::string& term, TermSources& sources, const Thesaur
     for (const auto& meaning : sources.meanings) {
         std::vector<std::string> synonyms;
         for (const auto& item : thesaurus.synsets[meaning.synset].members) {
-            const auto shown = ShownItem(item);
+            const auto& shown = item.shown;
             if (shown && seen.insert(*shown).second) synonyms.push_back(*shown);
         }
         if (!synonyms.empty()) senses.meanings.push_back(std::move(synonyms));
@@ -392,7 +396,7 @@ TermSenses SensesOf(const std::string& term, TermSources& sources, const Thesaur
     if (!sources.meanings.empty()) {
         const auto& first = thesaurus.synsets[sources.meanings.front().synset];
         for (const auto& item : first.generics) {
-            const auto shown = ShownItem(item);
+            const auto& shown = item.shown;
             if (shown && *shown != term &&
                 std::find(senses.generics.begin(), senses.generics.end(), *shown) == senses.generics.end()) {
                 senses.generics.push_back(*shown);
@@ -404,7 +408,7 @@ TermSenses SensesOf(const std::string& term, TermSources& sources, const Thesaur
     std::vector<std::pair<MemberRank, std::string>> narrower;
     for (const auto s : sources.narrower_synsets) {
         for (const auto& item : thesaurus.synsets[s].members) {
-            const auto shown = ShownItem(item);
+            const auto& shown = item.shown;
             // A year or a number names no kind of anything.
             if (!shown || (shown->front() >= '0' && shown->front() <= '9')) continue;
             if (!seen.insert(*shown).second) continue;
