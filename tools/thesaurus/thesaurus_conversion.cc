@@ -543,6 +543,7 @@ std::map<std::string, TermSenses> ReadThesaurusSenses(std::istream& input)
     }
 
     Thesaurus thesaurus;
+    std::unordered_set<std::string> lines_seen;
     while (reader.Next(line)) {
         if (line.empty()) continue;
         const auto bar = line.rfind('|');
@@ -561,7 +562,8 @@ std::map<std::string, TermSenses> ReadThesaurusSenses(std::istream& input)
             if (line.find('|') == std::string::npos) reader.Fail("Bedeutungszeile ohne \"|\"");
             // Every line stands under the headword of each of its members, and
             // not always complete there: the lines are taken as the meanings.
-            TakeMeaningLine(line, thesaurus);
+            // A line seen before adds nothing.
+            if (lines_seen.insert(line).second) TakeMeaningLine(line, thesaurus);
         }
     }
     if (input.bad()) throw ThesaurusFormatError("Lesefehler");
