@@ -39,10 +39,14 @@ BUILD_PACKAGES=(g++ make cmake pkg-config libncurses-dev libasound2-dev libhunsp
 # The Debian package (scripts/package.sh): dpkg-shlibdeps computes its
 # dependencies, lintian checks it.
 PACKAGE_PACKAGES=(dpkg-dev lintian)
+# The locale sources: the test of the real terminal bytes and the scale
+# benchmark's German sort both generate locales from them.
+LOCALE_PACKAGES=(locales)
 # clang and its runtime libraries build the fuzz targets (libFuzzer,
-# sanitizers); the package test packs the test tree and runs lintian; tmux,
-# luit and the locale sources carry the test of the real terminal bytes.
-TEST_PACKAGES=(libgtest-dev libgmock-dev libvterm-dev clang libclang-rt-dev "${PACKAGE_PACKAGES[@]}" tmux luit locales)
+# sanitizers); the package test packs the test tree and runs lintian; tmux
+# and luit carry the test of the real terminal bytes.
+TEST_PACKAGES=(libgtest-dev libgmock-dev libvterm-dev clang libclang-rt-dev "${PACKAGE_PACKAGES[@]}" tmux luit
+    "${LOCALE_PACKAGES[@]}")
 # The scale benchmark's anchors (tests/bench/scale.sh; not part of the tests):
-# ripgrep, GNU time for the peak memory, and the German locale for sort.
-BENCH_PACKAGES=(ripgrep time locales perl)
+# ripgrep, GNU time for the peak memory, and perl for the scaled source.
+BENCH_PACKAGES=(ripgrep time perl "${LOCALE_PACKAGES[@]}")

@@ -1,7 +1,7 @@
 # Turns the log of `ctest --output-on-failure` into a short summary: the
 # output of each failing test, a list of the failing tests and one line with
-# the totals, followed by ctest's own summary line. Reads the log given as the input file; the variable `log_name`
-# names it for the reader.
+# the totals, followed by ctest's own summary line. Reads the log given as the
+# input file; the variable `log_name` names it for the reader.
 
 function status_line(line) { return line ~ /^ *[0-9]+\/[0-9]+ +Test +#[0-9]+: / }
 

@@ -27,9 +27,10 @@ expected="$scratch/expected"
         ./usr/share/wortfix/master/WORTFIX0.DBS
     for letter in {A..Z}; do echo "./usr/share/wortfix/master/WORTFIX$letter.DBS"; done
 } | sort >"$expected"
-dpkg-deb -c "$package" | awk '$1 !~ /^d/ { print $6 }' | sort >"$scratch/actual"
+contents="$(dpkg-deb -c "$package")"
+awk '$1 !~ /^d/ { print $6 }' <<<"$contents" | sort >"$scratch/actual"
 diff -u "$expected" "$scratch/actual" >&2 || fail "die Dateiliste des Pakets weicht ab"
-if dpkg-deb -c "$package" | awk '{ print $2 }' | grep -qv '^root/root$'; then fail "nicht alle Dateien gehören root"; fi
+if awk '{ print $2 }' <<<"$contents" | grep -qv '^root/root$'; then fail "nicht alle Dateien gehören root"; fi
 
 # Dependencies as dpkg-shlibdeps computed them: the libraries the programs link.
 depends="$(dpkg-deb -f "$package" Depends)"
@@ -87,11 +88,8 @@ run TERM=xterm WORTFIX_DATA="$scratch/dokumente" "$root/usr/bin/wortfix" </dev/n
 [ "$status" -eq 1 ] && grep -q "Das Datenverzeichnis $scratch/dokumente (WORTFIX_DATA) enthält andere Dateien" \
     "$scratch/refusal" || fail "WORTFIX_DATA ohne Datenbanken: Rückgabewert $status, $(cat "$scratch/refusal")"
 
-if command -v lintian >/dev/null; then
-    lintian --fail-on error,warning "$package" >"$scratch/lintian" 2>&1 || fail "lintian: $(cat "$scratch/lintian")"
-else
-    echo "lintian fehlt: Prüfung übergangen (scripts/common.sh nennt das Paket)" >&2
-fi
+# lintian is one of the test packages (scripts/common.sh): a missing one fails.
+lintian --fail-on error,warning "$package" >"$scratch/lintian" 2>&1 || fail "lintian: $(cat "$scratch/lintian")"
 
 [ "$failures" -eq 0 ] || exit 1
 echo "Paket $(basename "$package") in Ordnung"

@@ -28,6 +28,7 @@ struct ParsedItem {
     bool generic = false;
     bool main_form = false;
     bool labelled = false;
+    std::optional<std::string> shown;  // ShownItem, made by RankMembers
 };
 
 std::string CollapseBlanks(std::string_view raw)
@@ -66,7 +67,8 @@ void TakeLabels(std::string_view labels, ParsedItem& item)
 
 ParsedItem ParseItem(std::string_view raw)
 {
-    ParsedItem item{CollapseBlanks(raw)};
+    ParsedItem item;
+    item.text = CollapseBlanks(raw);
     std::string& text = item.text;
     while (!text.empty() && text.back() == ')') {
         int depth = 0;
@@ -139,6 +141,18 @@ std::optional<std::vector<std::string>> Wrap(std::string_view text, std::size_t 
     return lines;
 }
 
+// Appends separator and item to text when the whole still fits into
+// max_lines lines.
+bool AppendIfFits(std::string& text, std::string_view separator, std::string_view item, std::size_t max_lines)
+{
+    std::string candidate = text;
+    candidate += separator;
+    candidate += item;
+    if (!Wrap(candidate, max_lines)) return false;
+    text = std::move(candidate);
+    return true;
+}
+
 // As many synonyms of the first meanings (all of them when meaning_count is
 // larger), from the first on, as fit into max_lines lines.
 std::string FitSynonyms(const TermSenses& senses, std::size_t max_lines, std::size_t meaning_count)
@@ -147,26 +161,21 @@ std::string FitSynonyms(const TermSenses& senses, std::size_t max_lines, std::si
     for (std::size_t m = 0; m < std::min(meaning_count, senses.meanings.size()); ++m) {
         const auto& meaning = senses.meanings[m];
         for (std::size_t i = 0; i < meaning.size(); ++i) {
-            std::string candidate = text;
-            if (!candidate.empty()) candidate += i == 0 ? "; " : ", ";
-            candidate += meaning[i];
-            if (!Wrap(candidate, max_lines)) return text;
-            text = std::move(candidate);
+            const std::string_view separator = text.empty() ? "" : i == 0 ? "; " : ", ";
+            if (!AppendIfFits(text, separator, meaning[i], max_lines)) return text;
         }
     }
     return text;
 }
 
-// "Prefix: A, B, C" with as many items, from the first on, as fit into
-// max_lines lines; empty when not even the first fits.
-std::string FitList(std::string_view prefix, const std::vector<std::string>& items, std::size_t max_lines)
+// "Prefix: A, B, C" with as many items (at most max_items), from the first
+// on, as fit into max_lines lines; empty when not even the first fits.
+std::string FitList(std::string_view prefix, const std::vector<std::string>& items, std::size_t max_lines,
+                    std::size_t max_items)
 {
     std::string text;
-    for (const auto& item : items) {
-        std::string candidate = text.empty() ? std::string(prefix) : text + ", ";
-        candidate += item;
-        if (!Wrap(candidate, max_lines)) break;
-        text = std::move(candidate);
+    for (std::size_t i = 0; i < std::min(max_items, items.size()); ++i) {
+        if (!AppendIfFits(text, text.empty() ? prefix : ", ", items[i], max_lines)) break;
     }
     return text;
 }
@@ -174,7 +183,8 @@ std::string FitList(std::string_view prefix, const std::vector<std::string>& ite
 std::size_t LineCount(std::string_view text) { return text.empty() ? 0 : Wrap(text, 3).value().size(); }
 
 // One meaning line of the source, the same set of members seen again (under
-// the headword of each member, with generic terms in another order) merged.
+// the headword of each member, with generic terms in another order) merged;
+// both lists best first once RankMembers has run.
 struct Synset {
     std::vector<ParsedItem> members;
     std::vector<ParsedItem> generics;
@@ -275,14 +285,20 @@ MemberRank RankOf(const ParsedItem& item, const Thesaurus& thesaurus)
     return {group, phrase ? 0 : thesaurus.MeaningCount(item.text), DisplayLength(item.text), &item.text};
 }
 
-std::vector<const ParsedItem*> RankedItems(const std::vector<ParsedItem>& items, const Thesaurus& thesaurus)
+// Puts the members and generic terms of every meaning in their order and
+// makes their shown forms, once: both are the same for every term that shows
+// them. Needs the meaning counts of the whole source.
+void RankMembers(Thesaurus& thesaurus)
 {
-    std::vector<const ParsedItem*> ranked;
-    for (const auto& item : items) ranked.push_back(&item);
-    std::stable_sort(ranked.begin(), ranked.end(), [&](const auto* a, const auto* b) {
-        return RankOf(*a, thesaurus) < RankOf(*b, thesaurus);
-    });
-    return ranked;
+    const auto by_rank = [&](const ParsedItem& a, const ParsedItem& b) {
+        return RankOf(a, thesaurus) < RankOf(b, thesaurus);
+    };
+    for (auto& synset : thesaurus.synsets) {
+        for (auto* list : {&synset.members, &synset.generics}) {
+            std::stable_sort(list->begin(), list->end(), by_rank);
+            for (auto& item : *list) item.shown = ShownItem(item);
+        }
+    }
 }
 
 // Where one meaning of a term stands among its others: those in which the term
@@ -371,16 +387,16 @@ TermSenses SensesOf(const std::string& term, TermSources& sources, const Thesaur
     std::unordered_set<std::string> seen{term};
     for (const auto& meaning : sources.meanings) {
         std::vector<std::string> synonyms;
-        for (const auto* item : RankedItems(thesaurus.synsets[meaning.synset].members, thesaurus)) {
-            const auto shown = ShownItem(*item);
+        for (const auto& item : thesaurus.synsets[meaning.synset].members) {
+            const auto& shown = item.shown;
             if (shown && seen.insert(*shown).second) synonyms.push_back(*shown);
         }
         if (!synonyms.empty()) senses.meanings.push_back(std::move(synonyms));
     }
     if (!sources.meanings.empty()) {
         const auto& first = thesaurus.synsets[sources.meanings.front().synset];
-        for (const auto* item : RankedItems(first.generics, thesaurus)) {
-            const auto shown = ShownItem(*item);
+        for (const auto& item : first.generics) {
+            const auto& shown = item.shown;
             if (shown && *shown != term &&
                 std::find(senses.generics.begin(), senses.generics.end(), *shown) == senses.generics.end()) {
                 senses.generics.push_back(*shown);
@@ -391,12 +407,12 @@ TermSenses SensesOf(const std::string& term, TermSources& sources, const Thesaur
     // commoner first.
     std::vector<std::pair<MemberRank, std::string>> narrower;
     for (const auto s : sources.narrower_synsets) {
-        for (const auto* item : RankedItems(thesaurus.synsets[s].members, thesaurus)) {
-            const auto shown = ShownItem(*item);
+        for (const auto& item : thesaurus.synsets[s].members) {
+            const auto& shown = item.shown;
             // A year or a number names no kind of anything.
             if (!shown || (shown->front() >= '0' && shown->front() <= '9')) continue;
             if (!seen.insert(*shown).second) continue;
-            narrower.emplace_back(RankOf(*item, thesaurus), *shown);
+            narrower.emplace_back(RankOf(item, thesaurus), *shown);
             break;
         }
     }
@@ -485,25 +501,22 @@ bool IsIndexableTerm(std::string_view term)
 
 std::optional<std::array<std::string, 3>> LayOutExplanation(const TermSenses& senses)
 {
-    constexpr std::size_t AllMeanings = static_cast<std::size_t>(-1);
-    std::string generic = FitList(GenericPrefix, {senses.generics.begin(), senses.generics.begin() +
-                                                  std::min<std::size_t>(1, senses.generics.size())}, 3);
+    constexpr std::size_t All = static_cast<std::size_t>(-1);
+    std::string generic = FitList(GenericPrefix, senses.generics, 3, 1);
     std::string first_meaning = FitSynonyms(senses, 3 - LineCount(generic), 1);
     if (first_meaning.empty() && !senses.meanings.empty()) {
         // Rather synonyms than a generic term that leaves no room for one.
         first_meaning = FitSynonyms(senses, 3, 1);
         if (!first_meaning.empty()) generic.clear();
     }
-    std::size_t free = 3 - LineCount(generic) - LineCount(first_meaning);
-    std::string narrower = FitList(NarrowerPrefix, {senses.narrower.begin(), senses.narrower.begin() +
-                                                    std::min<std::size_t>(1, senses.narrower.size())}, free);
-    free -= LineCount(narrower);
+    std::string narrower =
+        FitList(NarrowerPrefix, senses.narrower, 3 - LineCount(generic) - LineCount(first_meaning), 1);
 
-    const std::string synonyms = FitSynonyms(senses, 3 - LineCount(generic) - LineCount(narrower), AllMeanings);
-    free = 3 - LineCount(generic) - LineCount(synonyms);
-    if (!narrower.empty()) narrower = FitList(NarrowerPrefix, senses.narrower, free);
+    const std::string synonyms = FitSynonyms(senses, 3 - LineCount(generic) - LineCount(narrower), All);
+    std::size_t free = 3 - LineCount(generic) - LineCount(synonyms);
+    if (!narrower.empty()) narrower = FitList(NarrowerPrefix, senses.narrower, free, All);
     free -= LineCount(narrower);
-    if (!generic.empty()) generic = FitList(GenericPrefix, senses.generics, free + LineCount(generic));
+    if (!generic.empty()) generic = FitList(GenericPrefix, senses.generics, free + LineCount(generic), All);
     if (synonyms.empty() && narrower.empty() && generic.empty()) return std::nullopt;
 
     std::vector<std::string> lines;
@@ -530,6 +543,7 @@ std::map<std::string, TermSenses> ReadThesaurusSenses(std::istream& input)
     }
 
     Thesaurus thesaurus;
+    std::unordered_set<std::string> lines_seen;
     while (reader.Next(line)) {
         if (line.empty()) continue;
         const auto bar = line.rfind('|');
@@ -548,11 +562,13 @@ std::map<std::string, TermSenses> ReadThesaurusSenses(std::istream& input)
             if (line.find('|') == std::string::npos) reader.Fail("Bedeutungszeile ohne \"|\"");
             // Every line stands under the headword of each of its members, and
             // not always complete there: the lines are taken as the meanings.
-            TakeMeaningLine(line, thesaurus);
+            // A line seen before adds nothing.
+            if (lines_seen.insert(line).second) TakeMeaningLine(line, thesaurus);
         }
     }
     if (input.bad()) throw ThesaurusFormatError("Lesefehler");
 
+    RankMembers(thesaurus);
     std::map<std::string, TermSenses> senses;
     for (auto& [term, sources] : CollectTerms(thesaurus)) senses.emplace(term, SensesOf(term, sources, thesaurus));
     return senses;

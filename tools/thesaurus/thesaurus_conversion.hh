@@ -61,8 +61,8 @@ std::optional<std::array<std::string, 3>> LayOutExplanation(const TermSenses& se
 std::map<std::string, TermSenses> ReadThesaurusSenses(std::istream& input);
 
 // Reads the whole thesaurus as ReadThesaurusSenses does and returns the
-// storable entries, one per distinct written term that is a
-// member of a meaning line, in sorted order. Throws ThesaurusFormatError.
+// storable entries, one per distinct written term that is a member of a
+// meaning line, in sorted order. Throws ThesaurusFormatError.
 std::vector<ThesaurusEntry> ConvertThesaurus(std::istream& input);
 
 // The order of the term list: the German dictionary order the databases use.

@@ -14,15 +14,6 @@ namespace {
 
 using Lines = std::array<std::string, 3>;
 
-std::map<std::string, Lines> ConvertFixture(const char* name = WORTFIX_THESAURUS_FIXTURE)
-{
-    std::ifstream input(name, std::ios::binary);
-    EXPECT_TRUE(input) << name;
-    std::map<std::string, Lines> entries;
-    for (auto& entry : ConvertThesaurus(input)) entries.emplace(entry.term, entry.lines);
-    return entries;
-}
-
 std::string ReadFile(const char* name)
 {
     std::ifstream input(name, std::ios::binary);
@@ -30,6 +21,19 @@ std::string ReadFile(const char* name)
     std::ostringstream text;
     text << input.rdbuf();
     return text.str();
+}
+
+std::vector<ThesaurusEntry> Convert(const std::string& thesaurus)
+{
+    std::istringstream input(thesaurus);
+    return ConvertThesaurus(input);
+}
+
+std::map<std::string, Lines> ConvertFixture(const char* name = WORTFIX_THESAURUS_FIXTURE)
+{
+    std::map<std::string, Lines> entries;
+    for (auto& entry : Convert(ReadFile(name))) entries.emplace(entry.term, entry.lines);
+    return entries;
 }
 
 std::map<std::string, TermSenses> SensesOf(const std::string& thesaurus)
@@ -150,10 +154,8 @@ TEST(ThesaurusConversion, TheOrderDoesNotDependOnTheOrderOfTheSource)
         EXPECT_EQ(SensesOf(text), senses) << fixture;
         EXPECT_EQ(SensesOf(reversed), senses) << fixture;
 
-        std::istringstream first(text);
-        std::istringstream second(reversed);
-        const auto entries = ConvertThesaurus(first);
-        const auto again = ConvertThesaurus(second);
+        const auto entries = Convert(text);
+        const auto again = Convert(reversed);
         ASSERT_EQ(entries.size(), again.size()) << fixture;
         for (std::size_t i = 0; i < entries.size(); ++i) {
             EXPECT_EQ(entries[i].term, again[i].term) << fixture;
@@ -222,8 +224,7 @@ TEST(ThesaurusConversion, LaysOutTheExplanation)
 
 TEST(ThesaurusConversion, EveryEntryFitsItsRecordAndTheListIsSorted)
 {
-    std::ifstream input(WORTFIX_THESAURUS_FIXTURE, std::ios::binary);
-    const auto entries = ConvertThesaurus(input);
+    const auto entries = Convert(ReadFile(WORTFIX_THESAURUS_FIXTURE));
     ASSERT_FALSE(entries.empty());
     for (const auto& entry : entries) {
         EXPECT_TRUE(IsIndexableTerm(entry.term)) << entry.term;
@@ -242,8 +243,7 @@ TEST(ThesaurusConversion, EveryEntryFitsItsRecordAndTheListIsSorted)
 
 TEST(ThesaurusConversion, ReadsLatin1)
 {
-    std::istringstream input("ISO8859-1\nstra\xDF" "e|1\n-|Stra\xDF" "e|Gasse (ugs.)\n");
-    const auto entries = ConvertThesaurus(input);
+    const auto entries = Convert("ISO8859-1\nstra\xDF" "e|1\n-|Stra\xDF" "e|Gasse (ugs.)\n");
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries[0].term, "Gasse");
     EXPECT_EQ(entries[0].lines, (Lines{"Straße", "", ""}));
@@ -266,9 +266,8 @@ TEST(ThesaurusConversion, RejectsMalformedInputNamingTheLine)
         {"UTF-8\nhaus|1\n-|Haus|He\xFFim\n", "Zeile 3: ungültiges UTF-8"},
     };
     for (const auto& c : cases) {
-        std::istringstream input(c.input);
         try {
-            ConvertThesaurus(input);
+            Convert(c.input);
             ADD_FAILURE() << "accepted: " << c.input;
         } catch (const ThesaurusFormatError& error) {
             EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
