@@ -26,6 +26,7 @@
 #include "tests/e2e/wortfix_session.hh"
 #include "tests/support/shipped_data_copy.hh"
 #include "tests/support/temporary_directory.hh"
+#include "tests/support/tool_run.hh"
 
 namespace wortfix::e2e {
 namespace {
@@ -333,15 +334,13 @@ struct Fixture {
     TemporaryDirectory home;
 };
 
-std::string Quoted(const std::string& text) { return "'" + text + "'"; }
-
 // The program started in a pane of its own, with the case's environment.
 class Pane {
 public:
     Pane(Fixture& fixture, const MatrixCase& c, const std::string& session) : fixture_(fixture), session_(session)
     {
-        std::string command = "exec env -i PATH=/usr/bin:/bin HOME=" + Quoted(fixture.home.path().string()) +
-                              " TERM=" + c.term + " WORTFIX_DATA=" + Quoted(fixture.data.Path().string()) +
+        std::string command = "exec env -i PATH=/usr/bin:/bin HOME=" + Quoted(fixture.home.path()) +
+                              " TERM=" + c.term + " WORTFIX_DATA=" + Quoted(fixture.data.Path()) +
                               " WORTFIX_SOUND=aus WORTFIX_ANIMATION=aus";
         if (c.charset_setting != nullptr) command += std::string(" WORTFIX_CHARSET=") + c.charset_setting;
         switch (c.locale) {
@@ -350,11 +349,11 @@ public:
         case Locale::Latin1:
             // luit stands between the UTF-8 pane and the 8-bit program, as in
             // a terminal of that locale.
-            command += " LOCPATH=" + Quoted(fixture.locales.path().string()) +
+            command += " LOCPATH=" + Quoted(fixture.locales.path()) +
                        " LANG=de_DE.ISO-8859-1 luit -encoding ISO-8859-1 --";
             break;
         }
-        command += " " + Quoted(WORTFIX_BINARY);
+        command += " " + Quoted(WortfixBinary());
         const int rows = c.starts_small ? 20 : c.rows;
         const int columns = c.starts_small ? 70 : c.columns;
         started_ = fixture_.tmux
