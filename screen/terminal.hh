@@ -1,5 +1,6 @@
 // The display and input device beneath the screen model: presents a cell grid
-// and delivers decoded input events. the terminfo terminal in the program, headless in tests.
+// and delivers decoded input events. The terminfo terminal in the program,
+// headless in tests.
 #pragma once
 
 #include <chrono>

@@ -13,8 +13,9 @@ namespace {
 // The name that decides the character set, as the environment gives it.
 std::string CharacterLocaleName()
 {
+    SettingsReader settings;
     for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-        const std::string value = SettingsReader().Text(variable, "");
+        const std::string value = settings.Text(variable, "");
         if (!value.empty()) return value;
     }
     return {};

@@ -22,6 +22,15 @@ TerminalPainter::TerminalPainter(TerminalCapabilities capabilities, ColourDepth 
     if (capabilities_.enter_alternate.empty() || capabilities_.leave_alternate.empty())
         if (!capabilities_.glyphs.line_drawing_as_unicode) capabilities_.glyphs.line_drawing.clear();
     glyphs_ = GlyphTable(capabilities_.glyphs);
+    for (std::size_t code = 0; code < glyphs_.size(); ++code) {
+        const Glyph& glyph = glyphs_[code];
+        std::size_t first = 0;
+        while (!(glyphs_[first].bytes == glyph.bytes && glyphs_[first].alternate == glyph.alternate)) ++first;
+        glyph_class_[code] = static_cast<std::uint8_t>(first);
+        // Runs of one printable ASCII character may be repeated, nothing else.
+        repeatable_[code] = capabilities_.repeat && !glyph.alternate && glyph.bytes.size() == 1 &&
+                            glyph.bytes[0] >= 0x20 && glyph.bytes[0] < 0x7F;
+    }
     // RGB values exist only as combined SGR parameters.
     if (depth_ == ColourDepth::Direct && !capabilities_.combined_sgr) depth_ = ColourDepth::Sixteen;
 }
@@ -129,21 +138,16 @@ void TerminalPainter::PaintSpan(std::string& out, int row, int first, int end,
         const Shown shown = cell(column);
         const Glyph& glyph = glyphs_[shown.code];
         int run = 1;
-        // Runs of one printable ASCII character may be repeated, nothing else.
-        const bool repeatable = capabilities_.repeat && !glyph.alternate && glyph.bytes.size() == 1 &&
-                                glyph.bytes[0] >= 0x20 && glyph.bytes[0] < 0x7F;
         while (column + run < end) {
             const Shown next = cell(column + run);
-            if (!(glyphs_[next.code].bytes == glyph.bytes) || glyphs_[next.code].alternate != glyph.alternate ||
-                !(next.rendition == shown.rendition))
-                break;
+            if (glyph_class_[next.code] != glyph_class_[shown.code] || !(next.rendition == shown.rendition)) break;
             ++run;
         }
         SetRendition(out, shown.rendition);
         SetAlternate(out, glyph.alternate);
         out += glyph.bytes;
-        const std::string repeat = "\x1b[" + std::to_string(run - 1) + "b";
-        if (repeatable && run > 1 && repeat.size() < static_cast<std::size_t>(run - 1)) {
+        const std::string repeat = repeatable_[shown.code] && run > 1 ? "\x1b[" + std::to_string(run - 1) + "b" : "";
+        if (!repeat.empty() && repeat.size() < static_cast<std::size_t>(run - 1)) {
             out += repeat;
         } else {
             for (int i = 1; i < run; ++i) out += glyph.bytes;
@@ -158,19 +162,17 @@ void TerminalPainter::PaintSpan(std::string& out, int row, int first, int end,
 void TerminalPainter::Reset(std::string& out)
 {
     out += capabilities_.reset_attributes;
-    // Most descriptions' sgr0 leaves the alternate set as well.
+    // Most descriptions' sgr0 leaves the alternate set as well; a terminal
+    // drawing nothing through it never has it on.
     const std::string& leave = capabilities_.leave_alternate;
-    if (!leave.empty() && capabilities_.reset_attributes.find(leave) != std::string::npos) alternate_ = false;
+    if (capabilities_.glyphs.line_drawing.empty() ||
+        (!leave.empty() && capabilities_.reset_attributes.find(leave) != std::string::npos))
+        alternate_ = false;
 }
 
 void TerminalPainter::SetAlternate(std::string& out, bool alternate)
 {
     if (alternate_ == alternate) return;
-    // Terminals without an alternate set never get here with `alternate`.
-    if (!alternate && !alternate_ && capabilities_.glyphs.line_drawing.empty()) {
-        alternate_ = false;
-        return;
-    }
     out += alternate ? capabilities_.enter_alternate : capabilities_.leave_alternate;
     alternate_ = alternate;
 }

@@ -5,6 +5,8 @@
 // as TerminalCapabilities, the bytes go out as a string.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -83,6 +85,11 @@ private:
     TerminalCapabilities capabilities_;
     ColourDepth depth_;
     std::array<Glyph, 256> glyphs_;
+    // Per CP437 code: the first code showing the same glyph, so that codes of
+    // one glyph (a letter and its ASCII stand-ins) make one run; and whether
+    // a run of it may be written with REP.
+    std::array<std::uint8_t, 256> glyph_class_{};
+    std::array<bool, 256> repeatable_{};
     int lines_ = ScreenRows;
     int columns_ = ScreenColumns;
     int top_ = 0;

@@ -116,8 +116,6 @@ std::string Printable(std::string_view text)
     return out;
 }
 
-// The control strings the painter needs, and whether the colour and
-// attribute strings are plain ECMA-48 SGRs that may be joined into one.
 // The VT100 line-drawing characters the terminal shows as themselves in its
 // alternate set.
 std::string LineDrawingCharacters()
@@ -132,6 +130,8 @@ std::string LineDrawingCharacters()
 // The Linux console's font has Latin-1 and the line-drawing characters.
 bool IsLinuxConsole(std::string_view type) { return type == "linux" || type.starts_with("linux-"); }
 
+// The control strings the painter needs, and whether the colour and
+// attribute strings are plain ECMA-48 SGRs that may be joined into one.
 TerminalCapabilities ReadCapabilities(ColourDepth depth, TerminalCharset charset, std::string_view type)
 {
     TerminalCapabilities capabilities;

@@ -14,6 +14,7 @@
 // record against what was confirmed on screen is the next step.
 #include <algorithm>
 #include <chrono>
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -31,13 +32,6 @@
 
 namespace wortfix::e2e {
 namespace {
-
-long EnvironmentNumber(const char* name, long fallback)
-{
-    const std::string value = SettingsReader().Text(name, "");
-    if (value.empty()) return fallback;
-    return std::strtol(value.c_str(), nullptr, 10);
-}
 
 // The data files of a directory by name, with their bytes.
 std::map<std::string, std::string> DataFiles(const std::filesystem::path& directory)
@@ -171,8 +165,9 @@ std::string ForeignChanges(const std::string& name, const std::string& before, c
 
 TEST(RandomInput, KeysAndMouseReportsNeitherCrashNorHangNorChangeDataBeyondAStore)
 {
-    const auto seed = static_cast<unsigned>(EnvironmentNumber("WORTFIX_RANDOM_SEED", 20240611));
-    const long events = EnvironmentNumber("WORTFIX_RANDOM_EVENTS", 2000);
+    SettingsReader settings;
+    const auto seed = static_cast<unsigned>(settings.Number("WORTFIX_RANDOM_SEED", 20240611, 0, UINT_MAX));
+    const long events = settings.Number("WORTFIX_RANDOM_EVENTS", 2000, 0, LONG_MAX);
     constexpr long CheckEvery = 1000;  // events between the checks that the program still answers
     constexpr long DrainEvery = 100;
 

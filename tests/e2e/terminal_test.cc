@@ -178,6 +178,45 @@ TEST(SmallTerminal, AsksForALargerOneAndCarriesOnAfterTheResize)
     ASSERT_TRUE(session.WaitFor([](const PtySession& s) { return MainMenuShown(s, ColourLook); }, "the main menu"));
 }
 
+// A terminal that shrinks under a screen in use: the notice stands, what is
+// typed under it is ignored, and at 80x24 the screen comes back as it was,
+// the typed field included; Ctrl+C under the notice still ends the program
+// with the terminal given back.
+TEST(SmallTerminal, ShrinkingLaterKeepsTheTypedFieldAndCtrlCStillEnds)
+{
+    WortfixSession session({.animations = false});
+    ASSERT_TRUE(StartAtMainMenu(session));
+    ASSERT_TRUE(session.SendKeys("\r"));
+    const auto search_screen = [](const PtySession& s) {
+        return s.TextAt(1, 21, 41) == "Suchtext eingeben! <┘=START,  ESC=ABBRUCH" && s.TextAt(23, 75, 1) == "▓";
+    };
+    ASSERT_TRUE(session.WaitFor(search_screen, "the search screen"));
+    ASSERT_TRUE(session.SendKeys("Hau"));
+    ASSERT_TRUE(session.WaitFor([](const PtySession& s) { return s.Contains("Hau"); }, "the typed text"));
+    int field_row = 0;
+    for (int row = 1; row <= 25 && field_row == 0; ++row)
+        if (session.RowText(row).find("Hau") != std::string::npos) field_row = row;
+    const std::string field = session.RowText(field_row);
+
+    session.Resize(20, 70);
+    ASSERT_TRUE(session.WaitFor([](const PtySession& s) { return s.Contains("zu klein") && s.Contains("80×24"); },
+                                "the notice"));
+    ASSERT_TRUE(session.SendKeys("x\x1b"));  // ignored while the notice stands
+    ASSERT_TRUE(session.WaitForSilence(std::chrono::milliseconds(200)));
+    session.Resize(24, 80);
+    ASSERT_TRUE(session.WaitFor([&](const PtySession& s) { return search_screen(s) && s.RowText(field_row) == field; },
+                                "the search screen with the typed text"));
+    EXPECT_FALSE(session.Contains("Haux")) << session.Describe();
+
+    session.Resize(23, 80);
+    ASSERT_TRUE(session.WaitFor([](const PtySession& s) { return s.Contains("zu klein"); }, "the notice again"));
+    ASSERT_TRUE(session.SendKeys("\x03"));
+    const auto status = session.WaitExit();
+    ASSERT_TRUE(status) << "Ctrl+C under the notice did not end the program\n" << session.Describe();
+    EXPECT_FALSE(session.Modes().alternate_screen);
+    EXPECT_TRUE(session.Modes().cursor_visible);
+}
+
 // Bright foregrounds as bold with only eight colours; the rest keeps its colours.
 TEST(EightColourTerminal, ShowsBrightForegroundsAsBold)
 {

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -26,6 +28,7 @@
 #include "tests/e2e/wortfix_session.hh"
 #include "tests/support/shipped_data_copy.hh"
 #include "tests/support/temporary_directory.hh"
+#include "tests/support/tool_run.hh"
 
 namespace wortfix::e2e {
 namespace {
@@ -333,15 +336,13 @@ struct Fixture {
     TemporaryDirectory home;
 };
 
-std::string Quoted(const std::string& text) { return "'" + text + "'"; }
-
 // The program started in a pane of its own, with the case's environment.
 class Pane {
 public:
     Pane(Fixture& fixture, const MatrixCase& c, const std::string& session) : fixture_(fixture), session_(session)
     {
-        std::string command = "exec env -i PATH=/usr/bin:/bin HOME=" + Quoted(fixture.home.path().string()) +
-                              " TERM=" + c.term + " WORTFIX_DATA=" + Quoted(fixture.data.Path().string()) +
+        std::string command = "exec env -i PATH=/usr/bin:/bin HOME=" + Quoted(fixture.home.path()) +
+                              " TERM=" + c.term + " WORTFIX_DATA=" + Quoted(fixture.data.Path()) +
                               " WORTFIX_SOUND=aus WORTFIX_ANIMATION=aus";
         if (c.charset_setting != nullptr) command += std::string(" WORTFIX_CHARSET=") + c.charset_setting;
         switch (c.locale) {
@@ -350,11 +351,11 @@ public:
         case Locale::Latin1:
             // luit stands between the UTF-8 pane and the 8-bit program, as in
             // a terminal of that locale.
-            command += " LOCPATH=" + Quoted(fixture.locales.path().string()) +
+            command += " LOCPATH=" + Quoted(fixture.locales.path()) +
                        " LANG=de_DE.ISO-8859-1 luit -encoding ISO-8859-1 --";
             break;
         }
-        command += " " + Quoted(WORTFIX_BINARY);
+        command += " " + Quoted(WortfixBinary());
         const int rows = c.starts_small ? 20 : c.rows;
         const int columns = c.starts_small ? 70 : c.columns;
         started_ = fixture_.tmux
@@ -439,15 +440,23 @@ std::string Drive(Fixture& fixture, const MatrixCase& c, const std::vector<Step>
     return {};
 }
 
+// tmux and luit at hand, and the Latin-1 locale built into the fixture's
+// directory of locales.
+testing::AssertionResult ToolsReady(const Fixture& fixture)
+{
+    if (!Output({"tmux", "-V"}))
+        return testing::AssertionFailure() << "tmux fehlt (Debian-Paket tmux; scripts/test.sh installiert es)";
+    if (!Output({"luit", "-h"}) && !Output({"sh", "-c", "command -v luit"}))
+        return testing::AssertionFailure() << "luit fehlt (Debian-Paket luit; scripts/test.sh installiert es)";
+    if (!Output({"localedef", "-i", "de_DE", "-f", "ISO-8859-1", (fixture.locales.path() / "de_DE.ISO-8859-1").string()}))
+        return testing::AssertionFailure() << "localedef could not build de_DE.ISO-8859-1 (Debian-Paket locales)";
+    return testing::AssertionSuccess();
+}
+
 TEST(TmuxMatrix, EveryTerminalShowsThePictureOfTheReference)
 {
-    ASSERT_TRUE(Output({"tmux", "-V"})) << "tmux fehlt (Debian-Paket tmux; scripts/test.sh installiert es)";
-    ASSERT_TRUE(Output({"luit", "-h"}) || Output({"sh", "-c", "command -v luit"}))
-        << "luit fehlt (Debian-Paket luit; scripts/test.sh installiert es)";
     Fixture fixture;
-    ASSERT_TRUE(Output({"localedef", "-i", "de_DE", "-f", "ISO-8859-1",
-                        (fixture.locales.path() / "de_DE.ISO-8859-1").string()}))
-        << "localedef could not build de_DE.ISO-8859-1 (Debian-Paket locales)";
+    ASSERT_TRUE(ToolsReady(fixture));
 
     const std::vector<const std::vector<Step>*> scripts = {&LookupSteps, &InformationSteps};
     std::vector<std::vector<PaneView>> reference(scripts.size());
@@ -470,6 +479,27 @@ TEST(TmuxMatrix, EveryTerminalShowsThePictureOfTheReference)
         if (!failures[i].empty())
             ADD_FAILURE() << Cases[i / scripts.size() + 1].name << ", "
                           << (i % scripts.size() == 0 ? "lookup" : "information pages") << ": " << failures[i];
+}
+
+// In a Latin-1 locale an umlaut typed is that umlaut: luit turns what tmux
+// sends into the locale's bytes, and the program's answer back.
+TEST(TmuxMatrix, AnUmlautTypedInALatin1LocaleArrivesAsItself)
+{
+    Fixture fixture;
+    ASSERT_TRUE(ToolsReady(fixture));
+    const MatrixCase& latin1 = *std::find_if(std::begin(Cases), std::end(Cases), [](const MatrixCase& c) {
+        return std::string_view(c.name) == "Xterm256_Latin1";
+    });
+    const std::vector<Step> steps = {
+        {"Hinweis", {}, [](const ScreenView& s, const ScreenView&) { return s.Contains("beliebige Taste"); }},
+        {"Hauptmenü", {"Space"}, [](const ScreenView& s, const ScreenView&) { return s.Contains("Bitte mittels Cursor"); }},
+        {"Suchmaske", {"Enter"},
+         [](const ScreenView& s, const ScreenView&) { return s.Contains("Suchtext eingeben!") && !s.Contains("Bär"); }},
+        {"Suchtext", {"-l Bär"}, [](const ScreenView& s, const ScreenView&) { return s.Contains("Bär"); }},
+    };
+    std::vector<PaneView> screens;
+    const std::string failure = Drive(fixture, latin1, steps, "umlaut", screens, true);
+    EXPECT_TRUE(failure.empty()) << failure;
 }
 
 }  // namespace

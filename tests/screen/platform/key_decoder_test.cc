@@ -195,12 +195,6 @@ TEST(KeyDecoder, HeldButtonsSurviveInterleavedKeys)
     EXPECT_EQ(out, (Events{M(2, 1, 2), K(Keys::Esc), M(3, 1, 3)}));
 }
 
-}  // namespace
-}  // namespace wortfix
-
-namespace wortfix {
-namespace {
-
 // tmux and screen send keys in encodings of their own (Home ESC [ 1 ~, End
 // ESC [ 4 ~), the Linux console F1-F5 as ESC [ [ A-E: every key a
 // description names arrives as that key.
