@@ -147,7 +147,7 @@ int BoundedEditDistance(std::string_view a, std::string_view b, int limit)
     return std::min(last[n], limit + 1);
 }
 
-ForgivingLookup::ForgivingLookup(const DictionaryTerms& terms, DictionarySource dictionary)
+ForgivingLookup::ForgivingLookup(const TermSource& terms, DictionarySource dictionary)
     : terms_(terms), dictionary_(std::move(dictionary))
 {
 }
@@ -156,7 +156,7 @@ std::vector<BaseFormCandidate> ForgivingLookup::BaseFormCandidates(std::string_v
 {
     // The dictionary's stems and the strong verbs' infinitives are analyses
     // of the word and cost nothing.
-    const SpellingDictionary* dictionary = dictionary_ ? dictionary_() : nullptr;
+    const WordStems* dictionary = dictionary_ ? dictionary_() : nullptr;
     std::vector<BaseFormCandidate> candidates;
     const std::string upper = UpperCase(written);
     if (dictionary != nullptr) {
@@ -226,18 +226,23 @@ ForgivingMatch ForgivingLookup::Suggest(std::string_view word) const
         int distance;
         int shared_start;  // negative: the longer the better
         int length_difference;
+        std::size_t handle;
         const DictionaryTerm* term;
     };
     std::vector<Near> near;
     const int length = static_cast<int>(folded.size());
-    for (const DictionaryTerm& term : terms_.All()) {
-        const int difference = std::abs(static_cast<int>(term.folded.size()) - length);
-        if (difference > MaximumSuggestionDistance) continue;
-        const int distance = BoundedEditDistance(folded, term.folded, MaximumSuggestionDistance);
-        if (distance > MaximumSuggestionDistance) continue;
-        const auto shared = std::mismatch(folded.begin(), folded.end(), term.folded.begin(), term.folded.end());
-        near.push_back({distance, -static_cast<int>(shared.first - folded.begin()), difference, &term});
-    }
+    terms_.ForEachCandidate(folded, MaximumSuggestionDistance, [&](std::string_view other, std::size_t handle) {
+        const int difference = std::abs(static_cast<int>(other.size()) - length);
+        if (difference > MaximumSuggestionDistance) return;
+        const int distance = BoundedEditDistance(folded, other, MaximumSuggestionDistance);
+        if (distance > MaximumSuggestionDistance) return;
+        const auto shared = std::mismatch(folded.begin(), folded.end(), other.begin(), other.end());
+        near.push_back({distance, -static_cast<int>(shared.first - folded.begin()), difference, handle, nullptr});
+    });
+    // Only the nearest need their term; the order among equals is the
+    // German order of their texts.
+    for (Near& n : near) n.term = terms_.Term(n.handle);
+    std::erase_if(near, [](const Near& n) { return n.term == nullptr; });
     const auto better = [](const Near& a, const Near& b) {
         return std::tie(a.distance, a.shared_start, a.length_difference) <
                    std::tie(b.distance, b.shared_start, b.length_difference) ||

@@ -21,6 +21,7 @@
 #include "records/full_text_scan.hh"
 #include "records/letter_rules.hh"
 #include "records/private_library.hh"
+#include "records/term_index.hh"
 #include "records/term_query.hh"
 #include "tools/wortfix-db/bounded_lock_wait.hh"
 #include "tools/wortfix-db/command_line_options.hh"
@@ -28,8 +29,10 @@
 #include "tools/wortfix-db/dictionary_terms.hh"
 #include "tools/wortfix-db/entry_output.hh"
 #include "tools/wortfix-db/forgiving_lookup.hh"
+#include "tools/wortfix-db/indexed_terms.hh"
 #include "tools/wortfix-db/parallel_full_text.hh"
 #include "tools/wortfix-db/spelling_dictionary.hh"
+#include "tools/wortfix-db/synonym_items.hh"
 
 namespace wortfix {
 
@@ -120,12 +123,15 @@ enum class Colour { Never, Auto, Always };
 
 // The options every command may take; each command says which it accepts.
 struct Options {
-    static constexpr unsigned Json = 1, Colours = 2, Exact = 4, Threads = 8, Wait = 16;
+    static constexpr unsigned Json = 1, Colours = 2, Exact = 4, Threads = 8, Wait = 16, Answers = 32;
     std::vector<std::string> operands;
     std::chrono::seconds wait = DefaultLockWait;
     std::optional<std::filesystem::path> directory;
     bool json = false;
-    bool exact = false;
+    bool exact = false;     // the program's answer: its prefix rule, nothing forgiven
+    bool prefix = false;    // every entry that begins with the word, and the forgiving steps
+    bool synonyms = false;  // the items of the word's explanations, one a line
+    bool labels = true;
     Colour colour = Colour::Never;
     unsigned threads = 0;  // 0: one per processor core
 };
@@ -182,8 +188,14 @@ ParseResult Parse(const std::vector<std::string>& arguments, unsigned accepted)
             }
         } else if (argument == "--json" && (accepted & Options::Json) != 0) {
             options.json = true;
-        } else if (argument == "--exact" && (accepted & Options::Exact) != 0) {
+        } else if ((argument == "--program" || argument == "--exact") && (accepted & Options::Exact) != 0) {
             options.exact = true;
+        } else if (argument == "--prefix" && (accepted & Options::Answers) != 0) {
+            options.prefix = true;
+        } else if (argument == "--synonyms" && (accepted & Options::Answers) != 0) {
+            options.synonyms = true;
+        } else if (argument == "--without-labels" && (accepted & Options::Answers) != 0) {
+            options.labels = false;
         } else if ((argument == "--color" || argument.starts_with("--color=")) && (accepted & Options::Colours) != 0) {
             const std::string when = argument == "--color" ? "auto" : argument.substr(8);
             if (when == "auto") options.colour = Colour::Auto;
@@ -330,8 +342,10 @@ std::string_view MatchNote(const ForgivingMatch& match)
     return match.respelled ? "Schreibweise, Grundform" : "Grundform";
 }
 
-// One run of lookup over its words: the databases' terms and the spelling
-// dictionary are read the first time a word needs them, and then kept.
+// One run of lookup over its words. The word itself is answered from the
+// term index when the directory has one, else from the database of its
+// letter; the databases' terms and the spelling dictionary are read only
+// when a forgiving step needs them without an index, and then kept.
 class LookupRun {
 public:
     explicit LookupRun(const Options& options)
@@ -344,7 +358,11 @@ public:
         SearchState state;
         const auto term = SearchFieldTerm(typed, state);
         if (!term) return Trouble;
-        return ReportingFailures([&] { return Look(typed, *term, state); });
+        return ReportingFailures([&] {
+            const int status = Look(typed, *term, state);
+            FlushSynonyms();
+            return status;
+        });
     }
 
 private:
@@ -353,8 +371,6 @@ private:
         const std::string members = options_.exact ? std::string() : Members(typed, MatchKind::Direct);
         // A key of 18 characters ends in the field's blank; the term is compared without it.
         const std::string key = TrimmedKey(term);
-        int hits = 0;
-        bool is_term = false;
         const std::string name = *DatabaseFileName(state.DatabaseLetter);
         if (!files_.OpenDatabaseIfExists(state.DatabaseLetter)) {
             // A directory without any database is the wrong one; a missing
@@ -363,12 +379,24 @@ private:
             Complain(unusable ? *unusable : MissingDatabaseText(directory_, name));
             return Trouble;
         }
-        ForEachLookupHit(files_, state, [&](RecordNumber n, const EntryRecord& record, bool private_phase) {
-            PrintedEntry printed{state.DatabaseLetter, n, private_phase, &record, std::nullopt, 0, members};
-            PrintEntry(std::cout, printed, Format());
-            ++hits;
-            is_term = is_term || TrimmedKey(record.term) == key;
-        });
+        const bool whole_prefix = options_.exact || options_.prefix;
+        int hits = 0;
+        long others = 0;  // entries that begin with the word and are not its own
+        bool is_term = false;
+        const IndexedTerms* indexed = whole_prefix ? nullptr : Indexed();
+        if (indexed == nullptr) {
+            ForEachLookupHit(files_, state, [&](RecordNumber n, const EntryRecord& record, bool private_phase) {
+                const std::string found = TrimmedKey(record.term);
+                is_term = is_term || found == key;
+                if (!whole_prefix && !IsRecordOfWord(found, key)) {
+                    ++others;
+                    return;
+                }
+                Show(state.DatabaseLetter, n, private_phase, record, members);
+                ++hits;
+            });
+            if (!whole_prefix) is_term = hits > 0;
+        }
         const auto damage = DamagedDatabaseText(directory_, name, files_.ByteLength());
         files_.CloseAllFiles();
         if (damage) {
@@ -376,21 +404,37 @@ private:
             Complain(*damage);
             return Trouble;
         }
-        if (options_.exact || is_term) return hits > 0 ? Found : NothingFound;
+        if (indexed != nullptr) {
+            for (const DictionaryTerm* own : indexed->RecordsOfWord(key)) hits += PrintEntries(*own, members);
+            is_term = hits > 0;
+            others = indexed->CountWithPrefix(state.SearchKey, state.DatabaseLetter) - hits;
+        }
+        if (options_.exact || is_term) {
+            NoteOthers(typed, others, hits > 0);
+            return hits > 0 ? Found : NothingFound;
+        }
 
         const ForgivingLookup& forgiving = Forgiving();
         const ForgivingMatch match = forgiving.Find(term);
         if (!match.terms.empty() && match.kind != MatchKind::Direct) {
             for (const DictionaryTerm* found : match.terms) {
                 Note(typed + " → " + Cp437ToUtf8(found->shown) + " (" + std::string(MatchNote(match)) + ")");
-                PrintEntries(*found, Members(typed, match.kind));
+                if (whole_prefix) {
+                    PrintEntries(*found, Members(typed, match.kind));
+                    continue;
+                }
+                for (const DictionaryTerm* own : RecordsOfWord(*found)) PrintEntries(*own, Members(typed, match.kind));
             }
+            NoteOthers(typed, others, false);
             return Found;
         }
         if (hits > 0) return Found;
 
         const ForgivingMatch suggestions = forgiving.Suggest(term);
-        if (suggestions.terms.empty()) return NothingFound;
+        if (suggestions.terms.empty()) {
+            NoteOthers(typed, others, false);
+            return NothingFound;
+        }
         if (options_.json) {
             for (const DictionaryTerm* near : suggestions.terms)
                 PrintEntries(*near, Members(typed, MatchKind::Suggestion) + ",\"suggestion\":true");
@@ -400,6 +444,7 @@ private:
                 names += (names.empty() ? "" : ", ") + Cp437ToUtf8(near->shown);
             Note("Meinten Sie: " + names);
         }
+        NoteOthers(typed, others, false);
         return NothingFound;
     }
 
@@ -420,38 +465,93 @@ private:
         std::cerr << VisibleText(line) << "\n";
     }
 
-    void PrintEntries(const DictionaryTerm& term, const std::string& members)
+    // How many more entries begin with the word than were shown, and how to see them.
+    void NoteOthers(const std::string& typed, long others, bool shown_own)
     {
+        if (others <= 0 || options_.exact || options_.prefix) return;
+        FlushSynonyms();
+        const std::string quoted = "„" + typed + "“";
+        if (others == 1)
+            Note(std::string(shown_own ? "1 weiterer Eintrag beginnt" : "1 Eintrag beginnt") + " mit " + quoted +
+                 "; --prefix zeigt ihn");
+        else
+            Note(std::to_string(others) + (shown_own ? " weitere Einträge beginnen" : " Einträge beginnen") + " mit " +
+                 quoted + "; --prefix zeigt sie");
+    }
+
+    void Show(char letter, RecordNumber n, bool private_bank, const EntryRecord& record, const std::string& members)
+    {
+        if (options_.synonyms) {
+            for (std::string& item : SynonymItems(record, options_.labels))
+                if (std::find(synonyms_.begin(), synonyms_.end(), item) == synonyms_.end())
+                    synonyms_.push_back(std::move(item));
+            return;
+        }
+        PrintEntry(std::cout, {letter, n, private_bank, &record, std::nullopt, 0, members}, Format());
+    }
+
+    void FlushSynonyms()
+    {
+        for (const std::string& item : synonyms_) std::cout << item << '\n';
+        synonyms_.clear();
+    }
+
+    int PrintEntries(const DictionaryTerm& term, const std::string& members)
+    {
+        int printed = 0;
         for (const TermPlace& place : term.places) {
             if (!files_.DatabaseIsOpen() || files_.OpenLetter() != place.letter) {
                 files_.CloseAllFiles();
                 if (!files_.OpenDatabaseIfExists(place.letter)) continue;
             }
-            const EntryRecord record = files_.ReadRecord(place.record);
-            PrintEntry(std::cout, {place.letter, place.record, place.private_bank, &record, std::nullopt, 0, members},
-                       Format());
+            Show(place.letter, place.record, place.private_bank, files_.ReadRecord(place.record), members);
+            ++printed;
         }
         files_.CloseAllFiles();
+        return printed;
+    }
+
+    // The terms that are the records of the word found (its sense marks too).
+    std::vector<const DictionaryTerm*> RecordsOfWord(const DictionaryTerm& found)
+    {
+        if (const IndexedTerms* indexed = Indexed()) return indexed->RecordsOfWord(found.key);
+        std::vector<const DictionaryTerm*> own{&found};
+        for (const DictionaryTerm& other : terms_->All())
+            if (&other != &found && IsRecordOfWord(other.key, found.key)) own.push_back(&other);
+        return own;
+    }
+
+    // The index of the directory, once looked for; nullptr without one.
+    const IndexedTerms* Indexed()
+    {
+        if (!index_looked_for_) {
+            index_looked_for_ = true;
+            index_ = TermIndex::Open(directory_);
+            if (index_) indexed_.emplace(*index_, directory_);
+        }
+        return indexed_ ? &*indexed_ : nullptr;
     }
 
     const ForgivingLookup& Forgiving()
     {
         if (!forgiving_) {
-            terms_ = DictionaryTerms::Load(directory_);
-            forgiving_.emplace(*terms_, [this] { return Dictionary(); });
+            if (const IndexedTerms* indexed = Indexed()) {
+                forgiving_.emplace(*indexed, [indexed] { return static_cast<const WordStems*>(indexed); });
+            } else {
+                terms_ = DictionaryTerms::Load(directory_);
+                forgiving_.emplace(*terms_, [this] { return Dictionary(); });
+            }
         }
         return *forgiving_;
     }
 
-    const SpellingDictionary* Dictionary()
+    const WordStems* Dictionary()
     {
         if (!dictionary_opened_) {
             dictionary_opened_ = true;
-            const std::filesystem::path base = SpellingDictionaryBase();
-            dictionary_ = SpellingDictionary::Open(base);
-            if (!dictionary_)
-                Complain("Das Rechtschreibwörterbuch " + base.string() +
-                         ".dic fehlt; Grundformen nur nach Endungen (Paket hunspell-de-de installieren)");
+            std::string problem;
+            dictionary_ = SpellingDictionary::Open(SpellingDictionaryBase(), problem);
+            if (!dictionary_) Complain(WithoutBaseFormsText(problem));
         }
         return dictionary_.get();
     }
@@ -459,20 +559,28 @@ private:
     const Options& options_;
     const std::filesystem::path directory_;
     DatabaseFiles files_;
+    bool index_looked_for_ = false;
+    std::unique_ptr<TermIndex> index_;
+    std::optional<IndexedTerms> indexed_;
     std::optional<DictionaryTerms> terms_;
     std::optional<ForgivingLookup> forgiving_;
     std::unique_ptr<SpellingDictionary> dictionary_;
     bool dictionary_opened_ = false;
+    std::vector<std::string> synonyms_;
 };
 
 }  // namespace
 
 int LookupCommand(const std::vector<std::string>& arguments)
 {
-    const ParseResult parsed = Parse(arguments, Options::Json | Options::Exact);
+    const ParseResult parsed = Parse(arguments, Options::Json | Options::Exact | Options::Answers);
     if (!parsed.mistake.empty()) return WrongUsage("lookup", parsed.mistake);
     const Options& options = parsed.options;
     if (options.operands.empty()) return WrongUsage("lookup", "lookup erwartet einen BEGRIFF oder mehrere");
+    if (int(options.exact) + int(options.prefix) + int(options.synonyms) > 1)
+        return WrongUsage("lookup", "--program, --prefix und --synonyms schließen einander aus");
+    if (options.synonyms && options.json) return WrongUsage("lookup", "--synonyms zeigt Text, kein JSON");
+    if (!options.labels && !options.synonyms) return WrongUsage("lookup", "--without-labels gilt nur mit --synonyms");
 
     LookupRun run(options);
     int status = Found;

@@ -9,6 +9,7 @@
 #include "base/visible_text.hh"
 #include "records/data_directory.hh"
 #include "records/data_upgrade.hh"
+#include "tools/wortfix-db/base_form_table.hh"
 #include "tools/wortfix-db/bounded_lock_wait.hh"
 #include "tools/wortfix-db/command_line_options.hh"
 
@@ -92,6 +93,7 @@ int UpgradeCommand(const std::vector<std::string>& arguments)
         std::cerr << "wortfix-db: es wurde nichts geändert\n";
         return 1;
     }
+    if (summary.changed) RefreshTermIndex(directory, std::cerr);
     std::cout << UpgradeReport(summary) << "\n";
     return 0;
 }

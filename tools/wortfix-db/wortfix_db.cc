@@ -27,6 +27,7 @@
 #include "records/letter_rules.hh"
 #include "tools/wortfix-db/bounded_lock_wait.hh"
 #include "tools/wortfix-db/command_line_options.hh"
+#include "tools/wortfix-db/base_form_table.hh"
 #include "tools/wortfix-db/database_builder.hh"
 #include "tools/wortfix-db/database_check.hh"
 #include "tools/wortfix-db/database_dump.hh"
@@ -201,6 +202,7 @@ int Build(const std::vector<std::string>& arguments)
         std::cerr << "wortfix-db: nichts geschrieben\n";
         return Problems;
     }
+    RefreshTermIndex(paths[1], std::cerr);
     std::cout << "26 Datenbanken in " << VisibleText(paths[1]) << ": " << Counted(summary.master_entries, "Eintrag", "Einträge")
               << " der Stammbank, " << summary.private_entries_kept << " der Privatbank übernommen\n";
     if (timed)

@@ -1,0 +1,476 @@
+#include "records/term_index.hh"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <map>
+#include <unordered_map>
+
+#include "records/atomic_file.hh"
+#include "records/data_stamp.hh"
+#include "records/database_files.hh"
+#include "records/entry_record.hh"
+#include "records/full_text_scan.hh"
+#include "records/letter_rules.hh"
+
+namespace wortfix {
+
+// The file, little-endian: the header, the databases' identities, then the
+// sections at the offsets the header names (see docs/data-files.md).
+struct IndexedTerm {
+    std::uint32_t shown_offset;
+    std::uint8_t shown_length;
+    std::uint8_t folded_length;
+    std::uint16_t unused;
+    std::uint32_t first_place;
+    std::uint32_t place_count;
+};
+
+struct IndexedBaseForm {
+    std::uint32_t form_offset;
+    std::uint32_t stem_offset;
+    std::uint8_t form_length;
+    std::uint8_t stem_length;
+    std::uint16_t unused;
+};
+
+namespace {
+
+constexpr char Magic[16] = {'W', 'O', 'R', 'T', 'F', 'I', 'X', '-', 'I', 'N', 'D', 'E', 'X', ' ', '1', '\n'};
+// Folded terms are at most twice the term field long.
+constexpr std::size_t LengthBuckets = 2 * TermWidth + 2;
+
+struct DatabaseMark {
+    std::uint64_t device;
+    std::uint64_t inode;
+    std::uint64_t byte_length;
+    std::int64_t modified;  // nanoseconds
+    std::uint64_t fingerprint;
+    std::int64_t last_record;
+    std::uint32_t present;
+    std::uint32_t unused;
+};
+
+struct Header {
+    char magic[16];
+    std::uint64_t file_size;
+    DatabaseMark databases[26];
+    std::uint64_t term_count, terms, places, place_count, spelling, buckets, masks, near, base_count, base_forms,
+        pool, pool_size;
+};
+
+struct FileIdentity {
+    bool present = false;
+    std::uint64_t device = 0, inode = 0, byte_length = 0;
+    std::int64_t modified = 0;
+};
+
+FileIdentity IdentityOf(const std::filesystem::path& path)
+{
+    struct stat status {};
+    FileIdentity identity;
+    if (::lstat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return identity;
+    identity.present = true;
+    identity.device = status.st_dev;
+    identity.inode = status.st_ino;
+    identity.byte_length = static_cast<std::uint64_t>(status.st_size);
+    identity.modified = static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
+    return identity;
+}
+
+// The reserved part (index and header records) and the last record the
+// index holds: what a rebuild or a copy over the file would change.
+std::uint64_t Fingerprint(const DatabaseFiles& files, RecordNumber last_record)
+{
+    std::string bytes(static_cast<std::size_t>(FirstDataRecord) * EntryRecordLength, '\0');
+    files.ReadRecords(1, std::span<char>(bytes.data(), (FirstDataRecord - 1) * EntryRecordLength));
+    if (last_record >= FirstDataRecord)
+        files.ReadRecords(last_record, std::span<char>(bytes.data() + (FirstDataRecord - 1) * EntryRecordLength,
+                                                       EntryRecordLength));
+    return DataChecksum(bytes);
+}
+
+int LetterPosition(char letter) { return static_cast<int>(DatabaseLetters.find(letter)); }
+
+template <typename T>
+void Append(std::string& out, const T& value)
+{
+    out.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+template <typename T>
+void AppendAll(std::string& out, const std::vector<T>& values)
+{
+    out.append(reinterpret_cast<const char*>(values.data()), values.size() * sizeof(T));
+}
+
+// Sections start at multiples of eight bytes.
+void Align(std::string& out) { out.resize((out.size() + 7) / 8 * 8, '\0'); }
+
+bool UnsignedLess(std::string_view a, std::string_view b) { return a < b; }
+
+// The spelling a dictionary also accepts for a form: its first letter in
+// capitals, and all of it in capitals.
+bool AcceptedSpelling(std::string_view form, std::string_view written)
+{
+    if (form == written) return true;
+    if (form.empty() || written.size() != form.size()) return false;
+    if (UpperCase(form) == written) return true;
+    return UpperCase(form.substr(0, 1)) == written.substr(0, 1) && form.substr(1) == written.substr(1);
+}
+
+}  // namespace
+
+std::uint64_t LetterMask(std::string_view folded)
+{
+    std::uint64_t once = 0, twice = 0;
+    for (const char c : folded) {
+        const int bit = c >= 'A' && c <= 'Z' ? c - 'A' : 26;
+        const std::uint64_t mask = std::uint64_t{1} << bit;
+        if ((once & mask) != 0) twice |= mask;
+        once |= mask;
+    }
+    return once | (twice << 32);
+}
+
+void WriteTermIndex(const std::filesystem::path& directory, const BaseFormMaker& make)
+{
+    struct Term {
+        std::string key;
+        std::string shown;
+        std::vector<TermIndexPlace> places;
+    };
+    std::vector<Term> terms;
+    std::unordered_map<std::string, std::size_t> by_key;
+    Header header{};
+    std::memcpy(header.magic, Magic, sizeof Magic);
+
+    DatabaseFiles files(directory);
+    constexpr RecordNumber BlockRecords = 1024;
+    std::string block(static_cast<std::size_t>(BlockRecords) * EntryRecordLength, '\0');
+    for (const char letter : DatabaseLetters) {
+        DatabaseMark& mark = header.databases[LetterPosition(letter)];
+        const FileIdentity identity = IdentityOf(directory / *DatabaseFileName(letter));
+        if (!identity.present || !files.OpenDatabaseIfExists(letter)) continue;
+        const RecordNumber private_first = files.PrivateStart();
+        const RecordNumber last = std::min<RecordNumber>(
+            files.RecordCount(), static_cast<RecordNumber>(identity.byte_length / EntryRecordLength));
+        for (RecordNumber n = FirstDataRecord; n <= last; n += BlockRecords) {
+            const RecordNumber records = std::min(BlockRecords, last - n + 1);
+            const std::span<char> bytes(block.data(), static_cast<std::size_t>(records) * EntryRecordLength);
+            files.ReadRecords(n, bytes);
+            for (RecordNumber i = 0; i < records; ++i) {
+                const std::string_view term =
+                    WithoutFill(std::string_view(bytes.data() + i * EntryRecordLength, TermWidth));
+                if (term.empty()) continue;
+                std::string key = UpperCase(term);
+                const auto [at, added] = by_key.try_emplace(key, terms.size());
+                if (added) terms.push_back({std::move(key), std::string(term), {}});
+                terms[at->second].places.push_back(
+                    {static_cast<std::uint32_t>(n + i), letter, IsPrivateRecord(n + i, private_first), 0});
+            }
+        }
+        mark = {identity.device, identity.inode,     identity.byte_length, identity.modified,
+                Fingerprint(files, last), last, 1, 0};
+        files.CloseAllFiles();
+    }
+    std::vector<BaseFormPair> base_forms =
+        make ? make([&](std::string_view upper) { return by_key.contains(std::string(upper)); })
+             : std::vector<BaseFormPair>();
+    by_key.clear();
+
+    // Term order: by key; the spelling and length sections name terms by
+    // their number in that order.
+    std::sort(terms.begin(), terms.end(), [](const Term& a, const Term& b) { return UnsignedLess(a.key, b.key); });
+    std::string pool;
+    std::vector<IndexedTerm> indexed;
+    std::vector<TermIndexPlace> places;
+    std::vector<std::string> folded(terms.size());
+    indexed.reserve(terms.size());
+    for (std::size_t t = 0; t < terms.size(); ++t) {
+        folded[t] = FoldedSpelling(terms[t].key);
+        indexed.push_back({static_cast<std::uint32_t>(pool.size()), static_cast<std::uint8_t>(terms[t].shown.size()),
+                           static_cast<std::uint8_t>(folded[t].size()), 0, static_cast<std::uint32_t>(places.size()),
+                           static_cast<std::uint32_t>(terms[t].places.size())});
+        pool += terms[t].shown;
+        places.insert(places.end(), terms[t].places.begin(), terms[t].places.end());
+    }
+    std::vector<std::uint32_t> spelling(terms.size());
+    for (std::size_t t = 0; t < terms.size(); ++t) spelling[t] = static_cast<std::uint32_t>(t);
+    std::stable_sort(spelling.begin(), spelling.end(),
+                     [&](std::uint32_t a, std::uint32_t b) { return UnsignedLess(folded[a], folded[b]); });
+    std::vector<std::uint32_t> buckets(LengthBuckets + 1, 0);
+    for (const std::string& f : folded) ++buckets[std::min(f.size(), LengthBuckets - 1) + 1];
+    for (std::size_t k = 1; k <= LengthBuckets; ++k) buckets[k] += buckets[k - 1];
+    std::vector<std::uint64_t> masks(terms.size());
+    std::vector<std::uint32_t> near(terms.size());
+    {
+        std::vector<std::uint32_t> next(buckets.begin(), buckets.end() - 1);
+        for (std::size_t t = 0; t < terms.size(); ++t) {
+            const std::uint32_t at = next[std::min(folded[t].size(), LengthBuckets - 1)]++;
+            masks[at] = LetterMask(folded[t]);
+            near[at] = static_cast<std::uint32_t>(t);
+        }
+    }
+
+    // By form, each form's base forms in the order given; the same pair once.
+    {
+        std::vector<BaseFormPair> unique;
+        std::map<BaseFormPair, bool> seen;
+        for (BaseFormPair& pair : base_forms)
+            if (seen.emplace(pair, true).second) unique.push_back(std::move(pair));
+        base_forms = std::move(unique);
+    }
+    std::stable_sort(base_forms.begin(), base_forms.end(), [](const BaseFormPair& a, const BaseFormPair& b) {
+        return UnsignedLess(UpperCase(a.form), UpperCase(b.form));
+    });
+    std::vector<IndexedBaseForm> bases;
+    for (const BaseFormPair& pair : base_forms) {
+        if (pair.form.size() > 255 || pair.stem.size() > 255) continue;
+        bases.push_back({static_cast<std::uint32_t>(pool.size()), static_cast<std::uint32_t>(pool.size() + pair.form.size()),
+                         static_cast<std::uint8_t>(pair.form.size()), static_cast<std::uint8_t>(pair.stem.size()), 0});
+        pool += pair.form;
+        pool += pair.stem;
+    }
+
+    std::string out(sizeof(Header), '\0');
+    header.term_count = terms.size();
+    header.terms = out.size();
+    AppendAll(out, indexed);
+    Align(out);
+    header.places = out.size();
+    header.place_count = places.size();
+    AppendAll(out, places);
+    Align(out);
+    header.spelling = out.size();
+    AppendAll(out, spelling);
+    Align(out);
+    header.buckets = out.size();
+    AppendAll(out, buckets);
+    Align(out);
+    header.masks = out.size();
+    AppendAll(out, masks);
+    Align(out);
+    header.near = out.size();
+    AppendAll(out, near);
+    Align(out);
+    header.base_count = bases.size();
+    header.base_forms = out.size();
+    AppendAll(out, bases);
+    Align(out);
+    header.pool = out.size();
+    header.pool_size = pool.size();
+    out += pool;
+    header.file_size = out.size();
+    std::memcpy(out.data(), &header, sizeof header);
+    WriteFileAtomically(directory / TermIndexFileName, out);
+}
+
+std::unique_ptr<TermIndex> TermIndex::Open(const std::filesystem::path& directory)
+{
+    const int fd = ::open((directory / TermIndexFileName).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) ||
+        static_cast<std::uint64_t>(status.st_size) < sizeof(Header)) {
+        ::close(fd);
+        return nullptr;
+    }
+    const auto size = static_cast<std::size_t>(status.st_size);
+    void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, fd, 0);
+    ::close(fd);
+    if (mapped == MAP_FAILED) return nullptr;
+    std::unique_ptr<TermIndex> index(new TermIndex);
+    index->bytes_ = static_cast<const char*>(mapped);
+    index->size_ = size;
+
+    Header header;
+    std::memcpy(&header, index->bytes_, sizeof header);
+    const auto section = [&](std::uint64_t offset, std::uint64_t count, std::size_t width) {
+        return offset % 8 == 0 && offset <= size && count <= (size - offset) / width;
+    };
+    if (std::memcmp(header.magic, Magic, sizeof Magic) != 0 || header.file_size != size ||
+        header.term_count > UINT32_MAX || header.base_count > UINT32_MAX ||
+        !section(header.terms, header.term_count, sizeof(IndexedTerm)) ||
+        !section(header.places, header.place_count, sizeof(TermIndexPlace)) ||
+        !section(header.spelling, header.term_count, 4) || !section(header.buckets, LengthBuckets + 1, 4) ||
+        !section(header.masks, header.term_count, 8) || !section(header.near, header.term_count, 4) ||
+        !section(header.base_forms, header.base_count, sizeof(IndexedBaseForm)) ||
+        !section(header.pool, header.pool_size, 1))
+        return nullptr;
+    index->term_count_ = static_cast<std::uint32_t>(header.term_count);
+    index->base_count_ = static_cast<std::uint32_t>(header.base_count);
+    index->terms_ = reinterpret_cast<const IndexedTerm*>(index->bytes_ + header.terms);
+    index->places_ = reinterpret_cast<const TermIndexPlace*>(index->bytes_ + header.places);
+    index->spelling_ = reinterpret_cast<const std::uint32_t*>(index->bytes_ + header.spelling);
+    index->buckets_ = reinterpret_cast<const std::uint32_t*>(index->bytes_ + header.buckets);
+    index->masks_ = reinterpret_cast<const std::uint64_t*>(index->bytes_ + header.masks);
+    index->near_ = reinterpret_cast<const std::uint32_t*>(index->bytes_ + header.near);
+    index->base_forms_ = reinterpret_cast<const IndexedBaseForm*>(index->bytes_ + header.base_forms);
+    index->pool_ = index->bytes_ + header.pool;
+    index->pool_size_ = header.pool_size;
+    for (std::size_t k = 0; k <= LengthBuckets; ++k)
+        if (index->buckets_[k] > index->term_count_ || (k > 0 && index->buckets_[k] < index->buckets_[k - 1]))
+            return nullptr;
+    // Place counts are checked where they are read.
+
+    DatabaseFiles files(directory);
+    for (const char letter : DatabaseLetters) {
+        const DatabaseMark& mark = header.databases[LetterPosition(letter)];
+        Coverage& coverage = index->coverage_[LetterPosition(letter)];
+        const FileIdentity now = IdentityOf(directory / *DatabaseFileName(letter));
+        if (mark.present == 0) {
+            // No file then: covered while there is none, or an empty one.
+            coverage.covered = !now.present || now.byte_length == 0;
+            continue;
+        }
+        if (!now.present || now.device != mark.device || now.inode != mark.inode ||
+            now.byte_length < mark.byte_length || mark.last_record < 0)
+            continue;
+        if (now.byte_length != mark.byte_length || now.modified != mark.modified) {
+            // Written since: appended to, or corrected (explanations only);
+            // anything else shows in the reserved part or the last record.
+            if (!files.OpenDatabaseIfExists(letter)) continue;
+            const bool same = Fingerprint(files, mark.last_record) == mark.fingerprint;
+            files.CloseAllFiles();
+            if (!same) continue;
+        }
+        coverage = {true, mark.last_record};
+    }
+    return index;
+}
+
+TermIndex::~TermIndex()
+{
+    if (bytes_ != nullptr) ::munmap(const_cast<char*>(bytes_), size_);
+}
+
+const TermIndex::Coverage& TermIndex::CoverageOf(char letter) const
+{
+    static const Coverage none;
+    const int position = LetterPosition(letter);
+    return position < 0 ? none : coverage_[position];
+}
+
+bool TermIndex::CoversAll() const
+{
+    return std::all_of(std::begin(coverage_), std::end(coverage_), [](const Coverage& c) { return c.covered; });
+}
+
+std::string_view TermIndex::Shown(std::uint32_t term) const
+{
+    if (term >= term_count_) return {};
+    const IndexedTerm& entry = terms_[term];
+    if (entry.shown_offset > pool_size_ || entry.shown_length > pool_size_ - entry.shown_offset) return {};
+    return {pool_ + entry.shown_offset, entry.shown_length};
+}
+
+std::span<const TermIndexPlace> TermIndex::Places(std::uint32_t term) const
+{
+    if (term >= term_count_) return {};
+    const IndexedTerm& entry = terms_[term];
+    const auto count = (size_ - (reinterpret_cast<const char*>(places_) - bytes_)) / sizeof(TermIndexPlace);
+    if (entry.first_place > count || entry.place_count > count - entry.first_place) return {};
+    return {places_ + entry.first_place, entry.place_count};
+}
+
+std::pair<std::uint32_t, std::uint32_t> TermIndex::PrefixRange(std::string_view upper) const
+{
+    std::uint32_t low = 0, high = term_count_;
+    while (low < high) {  // the first term whose key is not below upper
+        const std::uint32_t middle = low + (high - low) / 2;
+        if (UnsignedLess(UpperCase(Shown(middle)), upper)) low = middle + 1;
+        else high = middle;
+    }
+    const std::uint32_t first = low;
+    high = term_count_;
+    while (low < high) {  // the first term past those that begin with upper
+        const std::uint32_t middle = low + (high - low) / 2;
+        if (UpperCase(Shown(middle)).starts_with(upper)) low = middle + 1;
+        else high = middle;
+    }
+    return {first, low};
+}
+
+std::optional<std::uint32_t> TermIndex::FindKey(std::string_view upper) const
+{
+    const auto [first, last] = PrefixRange(upper);
+    if (first < last && UpperCase(Shown(first)) == upper) return first;
+    return std::nullopt;
+}
+
+std::vector<std::uint32_t> TermIndex::WithSpelling(std::string_view folded) const
+{
+    const auto folded_of = [&](std::uint32_t at) {
+        return spelling_[at] < term_count_ ? FoldedSpelling(Shown(spelling_[at])) : std::string();
+    };
+    std::uint32_t low = 0, high = term_count_;
+    while (low < high) {
+        const std::uint32_t middle = low + (high - low) / 2;
+        if (UnsignedLess(folded_of(middle), folded)) low = middle + 1;
+        else high = middle;
+    }
+    std::vector<std::uint32_t> found;
+    for (; low < term_count_ && folded_of(low) == folded; ++low) found.push_back(spelling_[low]);
+    return found;
+}
+
+void TermIndex::ForEachNear(std::string_view folded, int distance,
+                            const std::function<void(std::uint32_t)>& visit) const
+{
+    const std::uint64_t mask = LetterMask(folded);
+    const int length = static_cast<int>(folded.size());
+    const int largest = static_cast<int>(LengthBuckets) - 1;
+    for (int bucket = std::max(0, length - distance); bucket <= std::min(largest, length + distance); ++bucket) {
+        for (std::uint32_t at = buckets_[bucket]; at < buckets_[bucket + 1]; ++at)
+            if (std::popcount(masks_[at] ^ mask) <= 2 * distance && near_[at] < term_count_) visit(near_[at]);
+    }
+}
+
+std::vector<std::string> TermIndex::StemsOf(std::string_view written) const
+{
+    const std::string upper = UpperCase(written);
+    const auto form_of = [&](const IndexedBaseForm& entry) -> std::string_view {
+        if (entry.form_offset > pool_size_ || entry.form_length > pool_size_ - entry.form_offset) return {};
+        return {pool_ + entry.form_offset, entry.form_length};
+    };
+    std::uint32_t low = 0, high = base_count_;
+    while (low < high) {
+        const std::uint32_t middle = low + (high - low) / 2;
+        if (UnsignedLess(UpperCase(form_of(base_forms_[middle])), upper)) low = middle + 1;
+        else high = middle;
+    }
+    std::vector<std::string> stems;
+    for (; low < base_count_; ++low) {
+        const IndexedBaseForm& entry = base_forms_[low];
+        const std::string_view form = form_of(entry);
+        if (UpperCase(form) != upper) break;
+        if (!AcceptedSpelling(form, written)) continue;
+        if (entry.stem_offset > pool_size_ || entry.stem_length > pool_size_ - entry.stem_offset) continue;
+        std::string stem(pool_ + entry.stem_offset, entry.stem_length);
+        if (std::find(stems.begin(), stems.end(), stem) == stems.end()) stems.push_back(std::move(stem));
+    }
+    return stems;
+}
+
+std::vector<BaseFormPair> TermIndex::BaseForms() const
+{
+    std::vector<BaseFormPair> pairs;
+    pairs.reserve(base_count_);
+    for (std::uint32_t k = 0; k < base_count_; ++k) {
+        const IndexedBaseForm& entry = base_forms_[k];
+        if (entry.form_offset > pool_size_ || entry.form_length > pool_size_ - entry.form_offset ||
+            entry.stem_offset > pool_size_ || entry.stem_length > pool_size_ - entry.stem_offset)
+            continue;
+        pairs.push_back({std::string(pool_ + entry.form_offset, entry.form_length),
+                         std::string(pool_ + entry.stem_offset, entry.stem_length)});
+    }
+    return pairs;
+}
+
+}  // namespace wortfix
