@@ -1,12 +1,11 @@
 #include "records/term_index.hh"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <bit>
+#include <cerrno>
 #include <cstring>
 #include <map>
 #include <unordered_map>
@@ -36,12 +35,13 @@ struct IndexedBaseForm {
     std::uint32_t stem_offset;
     std::uint8_t form_length;
     std::uint8_t stem_length;
-    std::uint16_t unused;
+    std::uint16_t flags;
 };
 
 namespace {
 
 constexpr char Magic[16] = {'W', 'O', 'R', 'T', 'F', 'I', 'X', '-', 'I', 'N', 'D', 'E', 'X', ' ', '1', '\n'};
+constexpr std::uint16_t ExactForm = 1;
 // Folded terms are at most twice the term field long.
 constexpr std::size_t LengthBuckets = 2 * TermWidth + 2;
 
@@ -60,8 +60,8 @@ struct Header {
     char magic[16];
     std::uint64_t file_size;
     DatabaseMark databases[26];
-    std::uint64_t term_count, terms, places, place_count, spelling, buckets, masks, near, base_count, base_forms,
-        pool, pool_size;
+    std::uint64_t term_count, terms, places, place_count, spelling, buckets, masks, near, near_pool, base_count,
+        base_forms, pool, pool_size;
 };
 
 struct FileIdentity {
@@ -113,6 +113,15 @@ void AppendAll(std::string& out, const std::vector<T>& values)
 void Align(std::string& out) { out.resize((out.size() + 7) / 8 * 8, '\0'); }
 
 bool UnsignedLess(std::string_view a, std::string_view b) { return a < b; }
+
+// The bits set in x, without a call where the processor has no instruction for it.
+int BitCount(std::uint64_t x)
+{
+    x -= (x >> 1) & 0x5555555555555555u;
+    x = (x & 0x3333333333333333u) + ((x >> 2) & 0x3333333333333333u);
+    x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
+    return static_cast<int>((x * 0x0101010101010101u) >> 56);
+}
 
 // The spelling a dictionary also accepts for a form: its first letter in
 // capitals, and all of it in capitals.
@@ -218,22 +227,40 @@ void WriteTermIndex(const std::filesystem::path& directory, const BaseFormMaker&
         }
     }
 
-    // By form, each form's base forms in the order given; the same pair once.
+    // By form, each form's base forms in the order given; the same line once.
     {
-        std::vector<BaseFormPair> unique;
-        std::map<BaseFormPair, bool> seen;
-        for (BaseFormPair& pair : base_forms)
-            if (seen.emplace(pair, true).second) unique.push_back(std::move(pair));
-        base_forms = std::move(unique);
+        struct Keyed {
+            std::string upper;
+            std::size_t order;
+        };
+        std::vector<Keyed> keyed;
+        keyed.reserve(base_forms.size());
+        for (std::size_t k = 0; k < base_forms.size(); ++k) keyed.push_back({UpperCase(base_forms[k].form), k});
+        std::sort(keyed.begin(), keyed.end(), [&](const Keyed& a, const Keyed& b) {
+            if (a.upper != b.upper) return UnsignedLess(a.upper, b.upper);
+            const BaseFormPair &x = base_forms[a.order], &y = base_forms[b.order];
+            if (x != y) return x < y;
+            return a.order < b.order;
+        });
+        keyed.erase(std::unique(keyed.begin(), keyed.end(),
+                                [&](const Keyed& a, const Keyed& b) {
+                                    return base_forms[a.order] == base_forms[b.order];
+                                }),
+                    keyed.end());
+        std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+            return a.upper != b.upper ? UnsignedLess(a.upper, b.upper) : a.order < b.order;
+        });
+        std::vector<BaseFormPair> sorted;
+        sorted.reserve(keyed.size());
+        for (const Keyed& k : keyed) sorted.push_back(std::move(base_forms[k.order]));
+        base_forms = std::move(sorted);
     }
-    std::stable_sort(base_forms.begin(), base_forms.end(), [](const BaseFormPair& a, const BaseFormPair& b) {
-        return UnsignedLess(UpperCase(a.form), UpperCase(b.form));
-    });
     std::vector<IndexedBaseForm> bases;
     for (const BaseFormPair& pair : base_forms) {
         if (pair.form.size() > 255 || pair.stem.size() > 255) continue;
         bases.push_back({static_cast<std::uint32_t>(pool.size()), static_cast<std::uint32_t>(pool.size() + pair.form.size()),
-                         static_cast<std::uint8_t>(pair.form.size()), static_cast<std::uint8_t>(pair.stem.size()), 0});
+                         static_cast<std::uint8_t>(pair.form.size()), static_cast<std::uint8_t>(pair.stem.size()),
+                         static_cast<std::uint16_t>(pair.exact ? ExactForm : 0)});
         pool += pair.form;
         pool += pair.stem;
     }
@@ -259,6 +286,14 @@ void WriteTermIndex(const std::filesystem::path& directory, const BaseFormMaker&
     header.near = out.size();
     AppendAll(out, near);
     Align(out);
+    // The terms in the order of the masks, each as long as its bucket's
+    // folded length (never shorter than the term), zero bytes after it.
+    header.near_pool = out.size();
+    for (const std::uint32_t t : near) {
+        out += terms[t].shown;
+        out.append(folded[t].size() - terms[t].shown.size(), '\0');
+    }
+    Align(out);
     header.base_count = bases.size();
     header.base_forms = out.size();
     AppendAll(out, bases);
@@ -271,26 +306,61 @@ void WriteTermIndex(const std::filesystem::path& directory, const BaseFormMaker&
     WriteFileAtomically(directory / TermIndexFileName, out);
 }
 
+template <typename T>
+std::vector<T> TermIndex::Read(std::uint64_t offset, std::size_t count) const
+{
+    std::vector<T> values;
+    if (offset > size_) return values;
+    count = std::min<std::uint64_t>(count, (size_ - offset) / sizeof(T));
+    values.resize(count);
+    std::size_t done = 0;
+    const std::size_t bytes = count * sizeof(T);
+    auto* into = reinterpret_cast<char*>(values.data());
+    while (done < bytes) {
+        const ssize_t got = ::pread(fd_, into + done, bytes - done, static_cast<off_t>(offset + done));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        done += static_cast<std::size_t>(got);
+    }
+    values.resize(done / sizeof(T));
+    return values;
+}
+
+std::string TermIndex::ReadPool(std::uint32_t offset, std::uint8_t length) const
+{
+    if (offset > pool_size_ || length > pool_size_ - offset) return {};
+    const std::vector<char> bytes = Read<char>(pool_ + offset, length);
+    return {bytes.begin(), bytes.end()};
+}
+
+IndexedTerm TermIndex::TermAt(std::uint32_t term) const
+{
+    const auto entry = term < term_count_ ? Read<IndexedTerm>(terms_ + std::uint64_t{term} * sizeof(IndexedTerm), 1)
+                                          : std::vector<IndexedTerm>();
+    return entry.empty() ? IndexedTerm{} : entry[0];
+}
+
+IndexedBaseForm TermIndex::BaseFormAt(std::uint32_t at) const
+{
+    const auto entry = Read<IndexedBaseForm>(base_forms_ + std::uint64_t{at} * sizeof(IndexedBaseForm), 1);
+    return entry.empty() ? IndexedBaseForm{} : entry[0];
+}
+
 std::unique_ptr<TermIndex> TermIndex::Open(const std::filesystem::path& directory)
 {
     const int fd = ::open((directory / TermIndexFileName).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return nullptr;
+    std::unique_ptr<TermIndex> index(new TermIndex);
+    index->fd_ = fd;
     struct stat status {};
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) ||
-        static_cast<std::uint64_t>(status.st_size) < sizeof(Header)) {
-        ::close(fd);
+        static_cast<std::uint64_t>(status.st_size) < sizeof(Header))
         return nullptr;
-    }
-    const auto size = static_cast<std::size_t>(status.st_size);
-    void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, fd, 0);
-    ::close(fd);
-    if (mapped == MAP_FAILED) return nullptr;
-    std::unique_ptr<TermIndex> index(new TermIndex);
-    index->bytes_ = static_cast<const char*>(mapped);
+    const auto size = static_cast<std::uint64_t>(status.st_size);
     index->size_ = size;
-
-    Header header;
-    std::memcpy(&header, index->bytes_, sizeof header);
+    const auto read = index->Read<Header>(0, 1);
+    if (read.empty()) return nullptr;
+    const Header& header = read[0];
     const auto section = [&](std::uint64_t offset, std::uint64_t count, std::size_t width) {
         return offset % 8 == 0 && offset <= size && count <= (size - offset) / width;
     };
@@ -300,24 +370,27 @@ std::unique_ptr<TermIndex> TermIndex::Open(const std::filesystem::path& director
         !section(header.places, header.place_count, sizeof(TermIndexPlace)) ||
         !section(header.spelling, header.term_count, 4) || !section(header.buckets, LengthBuckets + 1, 4) ||
         !section(header.masks, header.term_count, 8) || !section(header.near, header.term_count, 4) ||
+        !section(header.near_pool, 0, 1) ||
         !section(header.base_forms, header.base_count, sizeof(IndexedBaseForm)) ||
         !section(header.pool, header.pool_size, 1))
         return nullptr;
     index->term_count_ = static_cast<std::uint32_t>(header.term_count);
     index->base_count_ = static_cast<std::uint32_t>(header.base_count);
-    index->terms_ = reinterpret_cast<const IndexedTerm*>(index->bytes_ + header.terms);
-    index->places_ = reinterpret_cast<const TermIndexPlace*>(index->bytes_ + header.places);
-    index->spelling_ = reinterpret_cast<const std::uint32_t*>(index->bytes_ + header.spelling);
-    index->buckets_ = reinterpret_cast<const std::uint32_t*>(index->bytes_ + header.buckets);
-    index->masks_ = reinterpret_cast<const std::uint64_t*>(index->bytes_ + header.masks);
-    index->near_ = reinterpret_cast<const std::uint32_t*>(index->bytes_ + header.near);
-    index->base_forms_ = reinterpret_cast<const IndexedBaseForm*>(index->bytes_ + header.base_forms);
-    index->pool_ = index->bytes_ + header.pool;
+    index->terms_ = header.terms;
+    index->places_ = header.places;
+    index->place_count_ = header.place_count;
+    index->spelling_ = header.spelling;
+    index->masks_ = header.masks;
+    index->near_ = header.near;
+    index->near_pool_ = header.near_pool;
+    index->base_forms_ = header.base_forms;
+    index->pool_ = header.pool;
     index->pool_size_ = header.pool_size;
+    index->buckets_ = index->Read<std::uint32_t>(header.buckets, LengthBuckets + 1);
+    if (index->buckets_.size() != LengthBuckets + 1) return nullptr;
     for (std::size_t k = 0; k <= LengthBuckets; ++k)
         if (index->buckets_[k] > index->term_count_ || (k > 0 && index->buckets_[k] < index->buckets_[k - 1]))
             return nullptr;
-    // Place counts are checked where they are read.
 
     DatabaseFiles files(directory);
     for (const char letter : DatabaseLetters) {
@@ -347,7 +420,7 @@ std::unique_ptr<TermIndex> TermIndex::Open(const std::filesystem::path& director
 
 TermIndex::~TermIndex()
 {
-    if (bytes_ != nullptr) ::munmap(const_cast<char*>(bytes_), size_);
+    if (fd_ >= 0) ::close(fd_);
 }
 
 const TermIndex::Coverage& TermIndex::CoverageOf(char letter) const
@@ -362,21 +435,32 @@ bool TermIndex::CoversAll() const
     return std::all_of(std::begin(coverage_), std::end(coverage_), [](const Coverage& c) { return c.covered; });
 }
 
-std::string_view TermIndex::Shown(std::uint32_t term) const
+std::string TermIndex::Shown(std::uint32_t term) const
 {
     if (term >= term_count_) return {};
-    const IndexedTerm& entry = terms_[term];
-    if (entry.shown_offset > pool_size_ || entry.shown_length > pool_size_ - entry.shown_offset) return {};
-    return {pool_ + entry.shown_offset, entry.shown_length};
+    const IndexedTerm entry = TermAt(term);
+    return ReadPool(entry.shown_offset, entry.shown_length);
 }
 
-std::span<const TermIndexPlace> TermIndex::Places(std::uint32_t term) const
+std::vector<TermIndexPlace> TermIndex::Places(std::uint32_t term) const
 {
     if (term >= term_count_) return {};
-    const IndexedTerm& entry = terms_[term];
-    const auto count = (size_ - (reinterpret_cast<const char*>(places_) - bytes_)) / sizeof(TermIndexPlace);
-    if (entry.first_place > count || entry.place_count > count - entry.first_place) return {};
-    return {places_ + entry.first_place, entry.place_count};
+    const IndexedTerm entry = TermAt(term);
+    if (entry.first_place > place_count_ || entry.place_count > place_count_ - entry.first_place) return {};
+    return Read<TermIndexPlace>(places_ + std::uint64_t{entry.first_place} * sizeof(TermIndexPlace), entry.place_count);
+}
+
+std::vector<TermIndexPlace> TermIndex::Places(std::uint32_t first, std::uint32_t last) const
+{
+    last = std::min(last, term_count_);
+    if (first >= last) return {};
+    const auto entries = Read<IndexedTerm>(terms_ + std::uint64_t{first} * sizeof(IndexedTerm), last - first);
+    if (entries.empty()) return {};
+    // The writer lays the places out in the order of the terms.
+    const std::uint64_t from = entries.front().first_place;
+    const std::uint64_t to = std::uint64_t{entries.back().first_place} + entries.back().place_count;
+    if (from > to || to > place_count_) return {};
+    return Read<TermIndexPlace>(places_ + from * sizeof(TermIndexPlace), to - from);
 }
 
 std::pair<std::uint32_t, std::uint32_t> TermIndex::PrefixRange(std::string_view upper) const
@@ -399,77 +483,113 @@ std::pair<std::uint32_t, std::uint32_t> TermIndex::PrefixRange(std::string_view 
 
 std::optional<std::uint32_t> TermIndex::FindKey(std::string_view upper) const
 {
-    const auto [first, last] = PrefixRange(upper);
-    if (first < last && UpperCase(Shown(first)) == upper) return first;
+    std::uint32_t low = 0, high = term_count_;
+    while (low < high) {
+        const std::uint32_t middle = low + (high - low) / 2;
+        if (UnsignedLess(UpperCase(Shown(middle)), upper)) low = middle + 1;
+        else high = middle;
+    }
+    if (low < term_count_ && UpperCase(Shown(low)) == upper) return low;
     return std::nullopt;
 }
 
 std::vector<std::uint32_t> TermIndex::WithSpelling(std::string_view folded) const
 {
-    const auto folded_of = [&](std::uint32_t at) {
-        return spelling_[at] < term_count_ ? FoldedSpelling(Shown(spelling_[at])) : std::string();
+    const auto term_at = [&](std::uint32_t at) {
+        const auto id = Read<std::uint32_t>(spelling_ + std::uint64_t{at} * 4, 1);
+        return id.empty() ? term_count_ : id[0];
     };
+    const auto folded_of = [&](std::uint32_t id) { return FoldedSpelling(Shown(id)); };
     std::uint32_t low = 0, high = term_count_;
     while (low < high) {
         const std::uint32_t middle = low + (high - low) / 2;
-        if (UnsignedLess(folded_of(middle), folded)) low = middle + 1;
+        if (UnsignedLess(folded_of(term_at(middle)), folded)) low = middle + 1;
         else high = middle;
     }
     std::vector<std::uint32_t> found;
-    for (; low < term_count_ && folded_of(low) == folded; ++low) found.push_back(spelling_[low]);
+    for (; low < term_count_; ++low) {
+        const std::uint32_t id = term_at(low);
+        if (id >= term_count_ || folded_of(id) != folded) break;
+        found.push_back(id);
+    }
     return found;
 }
 
 void TermIndex::ForEachNear(std::string_view folded, int distance,
-                            const std::function<void(std::uint32_t)>& visit) const
+                            const std::function<void(std::uint32_t, std::string_view)>& visit) const
 {
     const std::uint64_t mask = LetterMask(folded);
     const int length = static_cast<int>(folded.size());
     const int largest = static_cast<int>(LengthBuckets) - 1;
-    for (int bucket = std::max(0, length - distance); bucket <= std::min(largest, length + distance); ++bucket) {
-        for (std::uint32_t at = buckets_[bucket]; at < buckets_[bucket + 1]; ++at)
-            if (std::popcount(masks_[at] ^ mask) <= 2 * distance && near_[at] < term_count_) visit(near_[at]);
+    std::uint64_t pool_start = near_pool_;  // of the bucket
+    constexpr std::size_t Piece = 8192;
+    std::vector<std::uint32_t> matching;
+    for (int bucket = 0; bucket <= std::min(largest, length + distance); ++bucket) {
+        const std::uint32_t from = buckets_[bucket], to = buckets_[bucket + 1];
+        const auto width = static_cast<std::uint64_t>(bucket);
+        if (bucket >= length - distance) {
+            // A piece of masks at a time; the folded terms only of the run
+            // of those that pass.
+            for (std::uint32_t at = from; at < to;) {
+                const std::size_t count = std::min<std::size_t>(Piece, to - at);
+                const auto masks = Read<std::uint64_t>(masks_ + std::uint64_t{at} * 8, count);
+                if (masks.size() != count) return;
+                matching.clear();
+                for (std::size_t k = 0; k < count; ++k)
+                    if (BitCount(masks[k] ^ mask) <= 2 * distance)
+                        matching.push_back(at + static_cast<std::uint32_t>(k));
+                if (!matching.empty()) {
+                    const std::uint32_t first = matching.front(), span = matching.back() - first + 1;
+                    const auto ids = Read<std::uint32_t>(near_ + std::uint64_t{first} * 4, span);
+                    const auto texts = Read<char>(pool_start + (first - from) * width, span * width);
+                    for (const std::uint32_t m : matching) {
+                        const std::size_t k = m - first;
+                        if (k >= ids.size() || (k + 1) * width > texts.size() || ids[k] >= term_count_) continue;
+                        const std::string_view shown(texts.data() + k * width, width);
+                        visit(ids[k], shown.substr(0, std::min(shown.find('\0'), shown.size())));
+                    }
+                }
+                at += static_cast<std::uint32_t>(count);
+            }
+        }
+        pool_start += (to - from) * width;
     }
 }
 
 std::vector<std::string> TermIndex::StemsOf(std::string_view written) const
 {
     const std::string upper = UpperCase(written);
-    const auto form_of = [&](const IndexedBaseForm& entry) -> std::string_view {
-        if (entry.form_offset > pool_size_ || entry.form_length > pool_size_ - entry.form_offset) return {};
-        return {pool_ + entry.form_offset, entry.form_length};
-    };
+    const auto form_of = [&](const IndexedBaseForm& entry) { return ReadPool(entry.form_offset, entry.form_length); };
     std::uint32_t low = 0, high = base_count_;
     while (low < high) {
         const std::uint32_t middle = low + (high - low) / 2;
-        if (UnsignedLess(UpperCase(form_of(base_forms_[middle])), upper)) low = middle + 1;
+        if (UnsignedLess(UpperCase(form_of(BaseFormAt(middle))), upper)) low = middle + 1;
         else high = middle;
     }
-    std::vector<std::string> stems;
+    std::vector<std::string> stems, exact;
+    bool exactly = false;
     for (; low < base_count_; ++low) {
-        const IndexedBaseForm& entry = base_forms_[low];
-        const std::string_view form = form_of(entry);
+        const IndexedBaseForm entry = BaseFormAt(low);
+        const std::string form = form_of(entry);
         if (UpperCase(form) != upper) break;
-        if (!AcceptedSpelling(form, written)) continue;
-        if (entry.stem_offset > pool_size_ || entry.stem_length > pool_size_ - entry.stem_offset) continue;
-        std::string stem(pool_ + entry.stem_offset, entry.stem_length);
-        if (std::find(stems.begin(), stems.end(), stem) == stems.end()) stems.push_back(std::move(stem));
+        const bool exact_form = (entry.flags & ExactForm) != 0;
+        if (exact_form ? form != written : !AcceptedSpelling(form, written)) continue;
+        std::string stem = ReadPool(entry.stem_offset, entry.stem_length);
+        std::vector<std::string>& into = exact_form ? exact : stems;
+        exactly = exactly || exact_form;
+        if (!stem.empty() && std::find(into.begin(), into.end(), stem) == into.end()) into.push_back(std::move(stem));
     }
-    return stems;
+    return exactly ? exact : stems;
 }
 
 std::vector<BaseFormPair> TermIndex::BaseForms() const
 {
     std::vector<BaseFormPair> pairs;
-    pairs.reserve(base_count_);
-    for (std::uint32_t k = 0; k < base_count_; ++k) {
-        const IndexedBaseForm& entry = base_forms_[k];
-        if (entry.form_offset > pool_size_ || entry.form_length > pool_size_ - entry.form_offset ||
-            entry.stem_offset > pool_size_ || entry.stem_length > pool_size_ - entry.stem_offset)
-            continue;
-        pairs.push_back({std::string(pool_ + entry.form_offset, entry.form_length),
-                         std::string(pool_ + entry.stem_offset, entry.stem_length)});
-    }
+    const auto entries = Read<IndexedBaseForm>(base_forms_, base_count_);
+    pairs.reserve(entries.size());
+    for (const IndexedBaseForm& entry : entries)
+        pairs.push_back({ReadPool(entry.form_offset, entry.form_length), ReadPool(entry.stem_offset, entry.stem_length),
+                         (entry.flags & ExactForm) != 0});
     return pairs;
 }
 

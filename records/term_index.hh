@@ -2,8 +2,9 @@
 // 26 databases with the records that carry it, sorted by the upper-cased
 // term, by its spelling without umlauts and ß, and by length and letters
 // for the nearest terms; and the base forms of the word forms of the data.
-// Written by the data tool, read by mapping the file, so that a lookup
-// finds a word in a few steps of a binary search at any size of the data.
+// Written by the data tool and read in small pieces where a binary search
+// or a scan needs them, so that a lookup finds a word in a few steps at
+// any size of the data and holds little of the file in memory.
 // The index is never the only truth: each database's identity is kept in
 // it, and a database that changed other than by appending is not covered.
 // The program itself never reads it.
@@ -14,7 +15,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -28,9 +28,12 @@ inline constexpr const char* TermIndexFileName = ".wortfix-index";
 
 // One line of the base-form table: a word form as spelled (CP437) and one
 // base form the spelling dictionary gives for it (UTF-8, as it spells it).
+// The lines of an exact form give the dictionary's answer for that very
+// spelling, in its order (an empty stem: none), before all others.
 struct BaseFormPair {
     std::string form;
     std::string stem;
+    bool exact = false;
 
     auto operator<=>(const BaseFormPair&) const = default;
 };
@@ -85,8 +88,10 @@ public:
 
     std::uint32_t TermCount() const { return term_count_; }
     // The term as its first entry spells it (CP437).
-    std::string_view Shown(std::uint32_t term) const;
-    std::span<const TermIndexPlace> Places(std::uint32_t term) const;
+    std::string Shown(std::uint32_t term) const;
+    std::vector<TermIndexPlace> Places(std::uint32_t term) const;
+    // The places of the terms first to last - 1 together, read at once.
+    std::vector<TermIndexPlace> Places(std::uint32_t first, std::uint32_t last) const;
     // The terms whose upper-cased text begins with upper (CP437), as a
     // range [first, second) of the sorted terms.
     std::pair<std::uint32_t, std::uint32_t> PrefixRange(std::string_view upper) const;
@@ -95,8 +100,9 @@ public:
     std::vector<std::uint32_t> WithSpelling(std::string_view folded) const;
     // Every term whose folded spelling may be within distance edits of
     // folded (a length within distance and LetterMask within 2·distance
-    // bits); the caller measures the distance itself.
-    void ForEachNear(std::string_view folded, int distance, const std::function<void(std::uint32_t)>& visit) const;
+    // bits), with its text; the caller measures the distance.
+    void ForEachNear(std::string_view folded, int distance,
+                     const std::function<void(std::uint32_t, std::string_view)>& visit) const;
     // The base forms the table lists for written (CP437) as a spelling
     // dictionary accepts it: as listed, capitalised or in capitals.
     std::vector<std::string> StemsOf(std::string_view written) const;
@@ -104,21 +110,21 @@ public:
 
 private:
     TermIndex() = default;
+    // count records of T from offset; fewer where the file ends.
+    template <typename T>
+    std::vector<T> Read(std::uint64_t offset, std::size_t count) const;
+    std::string ReadPool(std::uint32_t offset, std::uint8_t length) const;
+    struct IndexedTerm TermAt(std::uint32_t term) const;
+    struct IndexedBaseForm BaseFormAt(std::uint32_t at) const;
 
-    const char* bytes_ = nullptr;
-    std::size_t size_ = 0;
+    int fd_ = -1;
+    std::uint64_t size_ = 0;
     std::uint32_t term_count_ = 0;
     std::uint32_t base_count_ = 0;
     Coverage coverage_[26];
-    const struct IndexedTerm* terms_ = nullptr;
-    const TermIndexPlace* places_ = nullptr;
-    const std::uint32_t* spelling_ = nullptr;
-    const std::uint32_t* buckets_ = nullptr;
-    const std::uint64_t* masks_ = nullptr;
-    const std::uint32_t* near_ = nullptr;
-    const struct IndexedBaseForm* base_forms_ = nullptr;
-    const char* pool_ = nullptr;
-    std::uint64_t pool_size_ = 0;
+    std::uint64_t terms_ = 0, places_ = 0, place_count_ = 0, spelling_ = 0, masks_ = 0, near_ = 0, near_pool_ = 0, base_forms_ = 0,
+                  pool_ = 0, pool_size_ = 0;
+    std::vector<std::uint32_t> buckets_;
 };
 
 }  // namespace wortfix

@@ -167,6 +167,36 @@ std::vector<std::string> FormsOf(const std::string& word, std::string_view flags
     return forms;
 }
 
+// Where a form has several base forms, the order of the dictionary's
+// answer decides which the lookup shows first, and the dictionary knows it
+// for each spelling it accepts: it is asked for those forms alone.
+void AppendDictionaryOrder(const std::filesystem::path& base, std::vector<BaseFormPair>& pairs)
+{
+    std::map<std::string, std::vector<const BaseFormPair*>> by_upper;
+    for (const BaseFormPair& pair : pairs) by_upper[UpperCase(pair.form)].push_back(&pair);
+    std::vector<std::string> spellings;
+    for (const auto& [upper, group] : by_upper) {
+        bool several = false;
+        for (const BaseFormPair* pair : group) several = several || pair->stem != group.front()->stem;
+        if (!several) continue;
+        for (const BaseFormPair* pair : group) {
+            spellings.push_back(pair->form);
+            spellings.push_back(upper);
+            spellings.push_back(UpperCase(pair->form.substr(0, 1)) + pair->form.substr(1));
+        }
+    }
+    if (spellings.empty()) return;
+    const auto dictionary = SpellingDictionary::Open(base);
+    if (!dictionary) return;
+    std::sort(spellings.begin(), spellings.end());
+    spellings.erase(std::unique(spellings.begin(), spellings.end()), spellings.end());
+    for (const std::string& spelling : spellings) {
+        const std::vector<std::string> stems = dictionary->Stems(Cp437ToUtf8(spelling));
+        if (stems.empty()) pairs.push_back({spelling, "", true});
+        for (const std::string& stem : stems) pairs.push_back({spelling, stem, true});
+    }
+}
+
 }  // namespace
 
 std::vector<BaseFormPair> ExpandedBaseForms(const std::filesystem::path& base,
@@ -198,6 +228,7 @@ std::vector<BaseFormPair> ExpandedBaseForms(const std::filesystem::path& base,
         if (!leads_to_term) continue;
         for (std::string& form : FormsOf(*cp437, flags, classes)) pairs.push_back({std::move(form), word});
     }
+    AppendDictionaryOrder(base, pairs);
     return pairs;
 }
 

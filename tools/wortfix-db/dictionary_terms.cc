@@ -76,12 +76,12 @@ std::vector<const DictionaryTerm*> DictionaryTerms::WithSpelling(std::string_vie
 namespace wortfix {
 
 void DictionaryTerms::ForEachCandidate(std::string_view folded, int distance,
-                                       const std::function<void(std::string_view, std::size_t)>& visit) const
+                                       const std::function<void(std::string_view, std::string_view, std::size_t)>& visit) const
 {
     const auto length = static_cast<std::ptrdiff_t>(folded.size());
     for (std::size_t t = 0; t < terms_.size(); ++t) {
         const auto difference = static_cast<std::ptrdiff_t>(terms_[t].folded.size()) - length;
-        if (difference <= distance && difference >= -distance) visit(terms_[t].folded, t);
+        if (difference <= distance && difference >= -distance) visit(terms_[t].folded, terms_[t].shown, t);
     }
 }
 

@@ -41,10 +41,11 @@ public:
     // entries in the databases.
     virtual std::vector<const DictionaryTerm*> WithSpelling(std::string_view folded) const = 0;
     // Every term whose folded spelling may lie within distance edits of
-    // folded, given by its folded spelling and a handle for Term; the
-    // caller measures the distance.
+    // folded, given by its folded spelling, its text and a handle for
+    // Term; the caller measures the distance.
     virtual void ForEachCandidate(std::string_view folded, int distance,
-                                  const std::function<void(std::string_view, std::size_t)>& visit) const = 0;
+                                  const std::function<void(std::string_view, std::string_view, std::size_t)>& visit) const = 0;
+    // nullptr for a term none of whose entries is there any more.
     virtual const DictionaryTerm* Term(std::size_t handle) const = 0;
 };
 
@@ -60,7 +61,7 @@ public:
     const DictionaryTerm* Find(std::string_view key) const override;
     std::vector<const DictionaryTerm*> WithSpelling(std::string_view folded) const override;
     void ForEachCandidate(std::string_view folded, int distance,
-                          const std::function<void(std::string_view, std::size_t)>& visit) const override;
+                          const std::function<void(std::string_view, std::string_view, std::size_t)>& visit) const override;
     const DictionaryTerm* Term(std::size_t handle) const override { return &terms_[handle]; }
     const std::vector<DictionaryTerm>& All() const { return terms_; }
 

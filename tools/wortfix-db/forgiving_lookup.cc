@@ -223,38 +223,35 @@ ForgivingMatch ForgivingLookup::Suggest(std::string_view word) const
 {
     const std::string folded = FoldedSpelling(word);
     struct Near {
-        int distance;
-        int shared_start;  // negative: the longer the better
-        int length_difference;
+        std::tuple<int, int, int> rank;  // distance, shared start (negative), length difference
         std::size_t handle;
-        const DictionaryTerm* term;
+        std::string shown;
     };
     std::vector<Near> near;
     const int length = static_cast<int>(folded.size());
-    terms_.ForEachCandidate(folded, MaximumSuggestionDistance, [&](std::string_view other, std::size_t handle) {
+    terms_.ForEachCandidate(folded, MaximumSuggestionDistance, [&](std::string_view other, std::string_view shown,
+                                                                   std::size_t handle) {
         const int difference = std::abs(static_cast<int>(other.size()) - length);
         if (difference > MaximumSuggestionDistance) return;
         const int distance = BoundedEditDistance(folded, other, MaximumSuggestionDistance);
         if (distance > MaximumSuggestionDistance) return;
         const auto shared = std::mismatch(folded.begin(), folded.end(), other.begin(), other.end());
-        near.push_back({distance, -static_cast<int>(shared.first - folded.begin()), difference, handle, nullptr});
+        near.push_back(
+            {{distance, -static_cast<int>(shared.first - folded.begin()), difference}, handle, std::string(shown)});
     });
-    // Only the nearest need their term; the order among equals is the
-    // German order of their texts.
-    for (Near& n : near) n.term = terms_.Term(n.handle);
-    std::erase_if(near, [](const Near& n) { return n.term == nullptr; });
-    const auto better = [](const Near& a, const Near& b) {
-        return std::tie(a.distance, a.shared_start, a.length_difference) <
-                   std::tie(b.distance, b.shared_start, b.length_difference) ||
-               (std::tie(a.distance, a.shared_start, a.length_difference) ==
-                    std::tie(b.distance, b.shared_start, b.length_difference) &&
-                GermanLess(a.term->shown, b.term->shown));
-    };
-    const std::size_t kept = std::min(near.size(), MaximumSuggestions);
-    std::partial_sort(near.begin(), near.begin() + static_cast<std::ptrdiff_t>(kept), near.end(), better);
+    std::sort(near.begin(), near.end(), [](const Near& a, const Near& b) { return a.rank < b.rank; });
+    // Among equals the German order of their texts decides; only the
+    // nearest need their entries, and a term none of whose entries is there
+    // any more is passed over.
     ForgivingMatch match;
     match.kind = MatchKind::Suggestion;
-    for (std::size_t k = 0; k < kept; ++k) match.terms.push_back(near[k].term);
+    for (auto tier = near.begin(); tier != near.end() && match.terms.size() < MaximumSuggestions;) {
+        const auto end = std::find_if(tier, near.end(), [&](const Near& n) { return n.rank != tier->rank; });
+        std::sort(tier, end, [](const Near& a, const Near& b) { return GermanLess(a.shown, b.shown); });
+        for (auto n = tier; n != end && match.terms.size() < MaximumSuggestions; ++n)
+            if (const DictionaryTerm* term = terms_.Term(n->handle)) match.terms.push_back(term);
+        tier = end;
+    }
     return match;
 }
 

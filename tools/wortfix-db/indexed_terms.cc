@@ -95,12 +95,12 @@ std::vector<const DictionaryTerm*> IndexedTerms::WithSpelling(std::string_view f
 }
 
 void IndexedTerms::ForEachCandidate(std::string_view folded, int distance,
-                                    const std::function<void(std::string_view, std::size_t)>& visit) const
+                                    const std::function<void(std::string_view, std::string_view, std::size_t)>& visit) const
 {
     index_.ForEachNear(folded, distance,
-                       [&](std::uint32_t id) { visit(FoldedSpelling(UpperCase(index_.Shown(id))), id); });
-    uncovered_.ForEachCandidate(folded, distance, [&](std::string_view other, std::size_t handle) {
-        if (!index_.FindKey(uncovered_.Term(handle)->key)) visit(other, index_.TermCount() + handle);
+                       [&](std::uint32_t id, std::string_view shown) { visit(FoldedSpelling(shown), shown, id); });
+    uncovered_.ForEachCandidate(folded, distance, [&](std::string_view other, std::string_view shown, std::size_t handle) {
+        if (!index_.FindKey(uncovered_.Term(handle)->key)) visit(other, shown, index_.TermCount() + handle);
     });
 }
 
@@ -136,9 +136,8 @@ long IndexedTerms::CountWithPrefix(std::string_view upper, char letter) const
 {
     long count = 0;
     const auto [first, last] = index_.PrefixRange(upper);
-    for (std::uint32_t id = first; id < last; ++id)
-        for (const TermIndexPlace& place : index_.Places(id))
-            if (place.letter == letter && Covered(place.letter, place.record)) ++count;
+    for (const TermIndexPlace& place : index_.Places(first, last))
+        if (place.letter == letter && Covered(place.letter, place.record)) ++count;
     for (const DictionaryTerm& term : uncovered_.All())
         if (term.key.starts_with(upper))
             for (const TermPlace& place : term.places) count += place.letter == letter ? 1 : 0;

@@ -27,7 +27,7 @@ public:
     const DictionaryTerm* Find(std::string_view key) const override;
     std::vector<const DictionaryTerm*> WithSpelling(std::string_view folded) const override;
     void ForEachCandidate(std::string_view folded, int distance,
-                          const std::function<void(std::string_view, std::size_t)>& visit) const override;
+                          const std::function<void(std::string_view, std::string_view, std::size_t)>& visit) const override;
     const DictionaryTerm* Term(std::size_t handle) const override;
     std::vector<std::string> Stems(std::string_view word) const override;
 
