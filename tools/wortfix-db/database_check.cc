@@ -7,6 +7,8 @@
 #include "base/visible_text.hh"
 #include "records/database_files.hh"
 #include "records/letter_rules.hh"
+#include "records/record_journal.hh"
+#include "records/regular_file.hh"
 #include "tools/wortfix-db/database_image.hh"
 #include "tools/wortfix-db/source_text.hh"
 
