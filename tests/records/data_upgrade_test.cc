@@ -14,6 +14,7 @@
 #include "records/data_stamp.hh"
 #include "records/data_upgrade.hh"
 #include "records/database_files.hh"
+#include "records/explanation_correction.hh"
 #include "records/private_library.hh"
 #include "records/write_calls.hh"
 #include "tests/support/child_process.hh"
@@ -50,13 +51,13 @@ void DoUserWork(const std::filesystem::path& directory)
     for (const UserEntry& entry : UserPrivateEntries) AppendPrivate(directory, {entry.term, entry.line1, "", ""});
     for (const UserEntry& correction : UserCorrections) {
         DatabaseFiles files(directory);
-        ASSERT_TRUE(files.OpenDatabase(correction.term[0]));
+        ASSERT_TRUE(files.database.Open(correction.term[0]));
         const std::string term = FitField(correction.term, TermWidth);
         RecordNumber n = FirstDataRecord;
-        while (n <= files.RecordCount() && files.ReadRecord(n).term != term) ++n;
-        const EntryRecord old = files.ReadRecord(n);
+        while (n <= files.database.RecordCount() && files.database.ReadRecord(n).term != term) ++n;
+        const EntryRecord old = files.database.ReadRecord(n);
         ASSERT_EQ(old.term, term);
-        ASSERT_EQ(files.CorrectExplanation(n, term, {Cp437(correction.line1), old.line2, old.line3}),
+        ASSERT_EQ(CorrectExplanation(files.database, n, term, {Cp437(correction.line1), old.line2, old.line3}),
                   CorrectionResult::Stored);
     }
 }
