@@ -12,7 +12,8 @@
 
 #include "records/atomic_file.hh"
 #include "records/data_stamp.hh"
-#include "records/database_files.hh"
+#include "records/database_file.hh"
+#include "records/database_index.hh"
 #include "records/entry_record.hh"
 #include "records/full_text_scan.hh"
 #include "records/letter_rules.hh"
@@ -85,12 +86,12 @@ FileIdentity IdentityOf(const std::filesystem::path& path)
 
 // The reserved part (index and header records) and the last record the
 // index holds: what a rebuild or a copy over the file would change.
-std::uint64_t Fingerprint(const DatabaseFiles& files, RecordNumber last_record)
+std::uint64_t Fingerprint(const DatabaseFile& database, RecordNumber last_record)
 {
     std::string bytes(static_cast<std::size_t>(FirstDataRecord) * EntryRecordLength, '\0');
-    files.ReadRecords(1, std::span<char>(bytes.data(), (FirstDataRecord - 1) * EntryRecordLength));
+    database.ReadRecords(1, std::span<char>(bytes.data(), (FirstDataRecord - 1) * EntryRecordLength));
     if (last_record >= FirstDataRecord)
-        files.ReadRecords(last_record, std::span<char>(bytes.data() + (FirstDataRecord - 1) * EntryRecordLength,
+        database.ReadRecords(last_record, std::span<char>(bytes.data() + (FirstDataRecord - 1) * EntryRecordLength,
                                                        EntryRecordLength));
     return DataChecksum(bytes);
 }
@@ -159,20 +160,20 @@ void WriteTermIndex(const std::filesystem::path& directory, const BaseFormMaker&
     Header header{};
     std::memcpy(header.magic, Magic, sizeof Magic);
 
-    DatabaseFiles files(directory);
+    DatabaseFile database(directory);
     constexpr RecordNumber BlockRecords = 1024;
     std::string block(static_cast<std::size_t>(BlockRecords) * EntryRecordLength, '\0');
     for (const char letter : DatabaseLetters) {
         DatabaseMark& mark = header.databases[LetterPosition(letter)];
         const FileIdentity identity = IdentityOf(directory / *DatabaseFileName(letter));
-        if (!identity.present || !files.OpenDatabaseIfExists(letter)) continue;
-        const RecordNumber private_first = files.PrivateStart();
+        if (!identity.present || !database.OpenIfExists(letter)) continue;
+        const RecordNumber private_first = PrivateStart(database);
         const RecordNumber last = std::min<RecordNumber>(
-            files.RecordCount(), static_cast<RecordNumber>(identity.byte_length / EntryRecordLength));
+            database.RecordCount(), static_cast<RecordNumber>(identity.byte_length / EntryRecordLength));
         for (RecordNumber n = FirstDataRecord; n <= last; n += BlockRecords) {
             const RecordNumber records = std::min(BlockRecords, last - n + 1);
             const std::span<char> bytes(block.data(), static_cast<std::size_t>(records) * EntryRecordLength);
-            files.ReadRecords(n, bytes);
+            database.ReadRecords(n, bytes);
             for (RecordNumber i = 0; i < records; ++i) {
                 const std::string_view term =
                     WithoutFill(std::string_view(bytes.data() + i * EntryRecordLength, TermWidth));
@@ -185,8 +186,8 @@ void WriteTermIndex(const std::filesystem::path& directory, const BaseFormMaker&
             }
         }
         mark = {identity.device, identity.inode,     identity.byte_length, identity.modified,
-                Fingerprint(files, last), last, 1, 0};
-        files.CloseAllFiles();
+                Fingerprint(database, last), last, 1, 0};
+        database.Close();
     }
     std::vector<BaseFormPair> base_forms =
         make ? make([&](std::string_view upper) { return by_key.contains(std::string(upper)); })
@@ -392,7 +393,7 @@ std::unique_ptr<TermIndex> TermIndex::Open(const std::filesystem::path& director
         if (index->buckets_[k] > index->term_count_ || (k > 0 && index->buckets_[k] < index->buckets_[k - 1]))
             return nullptr;
 
-    DatabaseFiles files(directory);
+    DatabaseFile database(directory);
     for (const char letter : DatabaseLetters) {
         const DatabaseMark& mark = header.databases[LetterPosition(letter)];
         Coverage& coverage = index->coverage_[LetterPosition(letter)];
@@ -408,9 +409,9 @@ std::unique_ptr<TermIndex> TermIndex::Open(const std::filesystem::path& director
         if (now.byte_length != mark.byte_length || now.modified != mark.modified) {
             // Written since: appended to, or corrected (explanations only);
             // anything else shows in the reserved part or the last record.
-            if (!files.OpenDatabaseIfExists(letter)) continue;
-            const bool same = Fingerprint(files, mark.last_record) == mark.fingerprint;
-            files.CloseAllFiles();
+            if (!database.OpenIfExists(letter)) continue;
+            const bool same = Fingerprint(database, mark.last_record) == mark.fingerprint;
+            database.Close();
             if (!same) continue;
         }
         coverage = {true, mark.last_record};

@@ -1,5 +1,7 @@
 #include "tests/e2e/wortfix_session.hh"
 
+#include <cstdio>
+
 namespace wortfix::e2e {
 namespace {
 
@@ -18,7 +20,6 @@ SessionOptions SessionFor(const WortfixOptions& options, const std::filesystem::
 
 constexpr int EntryColumn = 23;
 constexpr int EntryWidth = 37;
-constexpr int EntryCount = 6;
 
 bool EntryIn(const ScreenView& screen, int entry, Look::Pair colours)
 {
@@ -71,7 +72,7 @@ bool MainMenuShown(const ScreenView& screen, const Look& look)
 int HighlightedEntry(const ScreenView& screen, const Look& look)
 {
     int highlighted = 0;
-    for (int entry = 1; entry <= EntryCount; ++entry) {
+    for (int entry = 1; entry <= MenuEntryCount; ++entry) {
         if (EntryIn(screen, entry, look.bar)) {
             if (highlighted != 0) return 0;
             highlighted = entry;
@@ -95,6 +96,21 @@ std::function<bool(const PtySession&)> MainMenuIn(const Look& look)
                                              << session.Describe();
     }
     return session.WaitFor(MainMenuIn(look), "the main menu");
+}
+
+bool ReachAndFallSilent(WortfixSession& session, const std::function<bool(const PtySession&)>& holds,
+                        const char* what)
+{
+    const auto reached = session.WaitFor(holds, what);
+    if (!reached) {
+        std::fprintf(stderr, "%s\n", reached.message());
+        return false;
+    }
+    if (!session.WaitForSilence(BenchmarkSilence)) {
+        std::fprintf(stderr, "the program did not fall silent after: %s\n", what);
+        return false;
+    }
+    return true;
 }
 
 }  // namespace wortfix::e2e

@@ -2,7 +2,8 @@
 
 #include <span>
 
-#include "records/database_files.hh"
+#include "records/database_file.hh"
+#include "records/database_index.hh"
 #include "records/full_text_scan.hh"
 #include "records/letter_rules.hh"
 
@@ -14,26 +15,26 @@ DictionaryTerms DictionaryTerms::Load(const std::filesystem::path& directory)
     terms.terms_.reserve(80000);
     terms.by_key_.reserve(80000);
     terms.by_spelling_.reserve(80000);
-    DatabaseFiles files(directory);
+    DatabaseFile database(directory);
     for (const char letter : DatabaseLetters) {
-        if (!files.OpenDatabaseIfExists(letter)) continue;
-        terms.AddRecords(files, FirstDataRecord);
-        files.CloseAllFiles();
+        if (!database.OpenIfExists(letter)) continue;
+        terms.AddRecords(database, FirstDataRecord);
+        database.Close();
     }
     return terms;
 }
 
-void DictionaryTerms::AddRecords(const DatabaseFiles& files, RecordNumber first)
+void DictionaryTerms::AddRecords(const DatabaseFile& database, RecordNumber first)
 {
     constexpr RecordNumber BlockRecords = 1024;
     std::string block(static_cast<std::size_t>(BlockRecords) * EntryRecordLength, '\0');
-    const char letter = files.OpenLetter();
-    const RecordNumber private_first = files.PrivateStart();
-    const RecordNumber count = files.RecordCount();
+    const char letter = database.Letter();
+    const RecordNumber private_first = PrivateStart(database);
+    const RecordNumber count = database.RecordCount();
     for (RecordNumber n = first; n <= count; n += BlockRecords) {
         const RecordNumber records = count - n + 1 < BlockRecords ? count - n + 1 : BlockRecords;
         const std::span<char> bytes(block.data(), static_cast<std::size_t>(records) * EntryRecordLength);
-        files.ReadRecords(n, bytes);
+        database.ReadRecords(n, bytes);
         for (RecordNumber i = 0; i < records; ++i) {
             const std::string_view term(bytes.data() + i * static_cast<RecordNumber>(EntryRecordLength), TermWidth);
             Add(term, {letter, n + i, IsPrivateRecord(n + i, private_first)});

@@ -10,7 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "records/database_files.hh"
+#include "records/database_file.hh"
 #include "records/letter_rules.hh"
 #include "records/record_file.hh"
 
@@ -54,7 +54,7 @@ public:
     // Reads the databases of directory that exist; throws FileError.
     static DictionaryTerms Load(const std::filesystem::path& directory);
     // Adds the records from first on of the open database; throws FileError.
-    void AddRecords(const DatabaseFiles& files, RecordNumber first);
+    void AddRecords(const DatabaseFile& database, RecordNumber first);
     // The terms of the given entries, for tests.
     void Add(std::string_view term, const TermPlace& place);
 

@@ -3,8 +3,10 @@
 #include <algorithm>
 
 #include "base/codepage.hh"
-#include "records/database_files.hh"
+#include "records/database_file.hh"
+#include "records/database_index.hh"
 #include "records/letter_rules.hh"
+#include "records/sense_term.hh"
 
 namespace wortfix {
 namespace {
@@ -22,22 +24,15 @@ void SortPlaces(std::vector<TermPlace>& places)
 
 }  // namespace
 
-bool IsRecordOfWord(std::string_view key, std::string_view upper)
-{
-    if (key == upper) return true;
-    return key.size() > upper.size() + 3 && key.starts_with(upper) && key.substr(upper.size(), 2) == " (" &&
-           key.ends_with(")");
-}
-
 IndexedTerms::IndexedTerms(const TermIndex& index, const std::filesystem::path& directory) : index_(index)
 {
-    DatabaseFiles files(directory);
+    DatabaseFile database(directory);
     for (const char letter : DatabaseLetters) {
         const TermIndex::Coverage& coverage = index_.CoverageOf(letter);
         const RecordNumber from = coverage.covered ? std::max(coverage.last_record + 1, FirstDataRecord) : FirstDataRecord;
-        if (!files.OpenDatabaseIfExists(letter)) continue;
-        if (files.RecordCount() >= from) uncovered_.AddRecords(files, from);
-        files.CloseAllFiles();
+        if (!database.OpenIfExists(letter)) continue;
+        if (database.RecordCount() >= from) uncovered_.AddRecords(database, from);
+        database.Close();
     }
 }
 
@@ -126,9 +121,9 @@ std::vector<const DictionaryTerm*> IndexedTerms::RecordsOfWord(std::string_view 
     const std::string marked = std::string(upper) + " (";
     const auto [first, last] = index_.PrefixRange(marked);
     for (std::uint32_t id = first; id < last; ++id)
-        if (IsRecordOfWord(UpperCase(index_.Shown(id)), upper)) add(FromIndex(id));
+        if (IsTermOfWord(UpperCase(index_.Shown(id)), upper)) add(FromIndex(id));
     for (const DictionaryTerm& term : uncovered_.All())
-        if (term.key.starts_with(marked) && IsRecordOfWord(term.key, upper)) add(Find(term.key));
+        if (term.key.starts_with(marked) && IsTermOfWord(term.key, upper)) add(Find(term.key));
     return found;
 }
 

@@ -49,7 +49,4 @@ private:
     mutable std::unordered_map<std::string, const DictionaryTerm*> by_key_;
 };
 
-// The records of a word W by their terms: W itself, or "W (…)".
-bool IsRecordOfWord(std::string_view key, std::string_view upper);
-
 }  // namespace wortfix
