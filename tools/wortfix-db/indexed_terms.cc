@@ -53,7 +53,7 @@ const DictionaryTerm* IndexedTerms::Made(DictionaryTerm term) const
 
 const DictionaryTerm* IndexedTerms::FromIndex(std::uint32_t id) const
 {
-    const std::string_view shown = index_.Shown(id);
+    const std::string shown = index_.Shown(id);
     std::string key = UpperCase(shown);
     if (const auto known = by_key_.find(key); known != by_key_.end()) return known->second;
     DictionaryTerm term{key, FoldedSpelling(key), std::string(shown), {}};

@@ -39,41 +39,53 @@ bool IsUsageLabel(std::string_view parenthesised)
 
 std::vector<std::string> SynonymItems(const EntryRecord& entry, bool labels)
 {
-    // A heading starts a group at the start of a line: the lines up to the
-    // next heading are joined with single blanks, then split at ", ".
-    std::vector<std::string> groups(1);
+    // Items are split at ", " and at a line's end after ",". Without the
+    // comma an item goes on over the line's end only where it alone is
+    // longer than a line; otherwise the next line begins an item of its own
+    // (a new group: the narrower terms before the only synonym). A heading
+    // at a line's start begins a group.
+    std::vector<std::string> items;  // CP437
+    bool open = false;  // the last item may go on in the next line
     for (const std::string* line : {&entry.line1, &entry.line2, &entry.line3}) {
         std::string_view text = Trimmed(WithoutFill(*line));
-        if (text.empty()) continue;
+        if (text.empty()) {
+            open = false;
+            continue;
+        }
+        bool headed = false;
         for (const std::string_view heading : Headings)
             if (text.starts_with(heading)) {
                 text.remove_prefix(heading.size());
-                groups.emplace_back();
+                headed = true;
                 break;
             }
-        std::string& group = groups.back();
-        if (!group.empty()) group += ' ';
-        group += Cp437ToUtf8(text);
-    }
-    std::vector<std::string> items;
-    for (const std::string& group : groups) {
+        bool first = true;
         std::size_t from = 0;
-        while (from < group.size()) {
-            std::size_t end = group.find(", ", from);
-            if (end == std::string::npos) end = group.size();
-            std::string item(Trimmed(std::string_view(group).substr(from, end - from)));
+        while (from <= text.size()) {
+            std::size_t end = text.find(", ", from);
+            if (end == std::string_view::npos) end = text.size();
+            std::string item(Trimmed(text.substr(from, end - from)));
             from = end + 2;
-            while (!item.empty() && item.back() == ',') item.pop_back();
-            if (!labels) {
-                const std::size_t open = item.rfind(" (");
-                if (open != std::string::npos && IsUsageLabel(std::string_view(item).substr(open + 1)))
-                    item.resize(open);
-            }
-            if (!item.empty() && std::find(items.begin(), items.end(), item) == items.end())
+            if (first && open && !headed && items.back().size() + 1 + item.size() > LineWidth) {
+                items.back() += ' ' + item;
+            } else if (!item.empty()) {
                 items.push_back(std::move(item));
+            }
+            first = false;
         }
+        open = !items.empty() && !text.ends_with(",");
+        if (!items.empty() && items.back().ends_with(",")) items.back().pop_back();
     }
-    return items;
+    std::vector<std::string> shown;
+    for (std::string& cp437 : items) {
+        std::string item = Cp437ToUtf8(cp437);
+        if (!labels) {
+            const std::size_t at = item.rfind(" (");
+            if (at != std::string::npos && IsUsageLabel(std::string_view(item).substr(at + 1))) item.resize(at);
+        }
+        if (!item.empty() && std::find(shown.begin(), shown.end(), item) == shown.end()) shown.push_back(std::move(item));
+    }
+    return shown;
 }
 
 }  // namespace wortfix

@@ -163,7 +163,7 @@ private:
             return ExitTrouble;
         }
         if (indexed != nullptr) {
-            for (const DictionaryTerm* own : indexed->RecordsOfWord(key)) hits += PrintEntries(*own, members);
+            hits += PrintEntries(indexed->RecordsOfWord(key), members);
             is_term = hits > 0;
             others = indexed->CountWithPrefix(state.SearchKey, state.DatabaseLetter) - hits;
         }
@@ -181,7 +181,7 @@ private:
                     PrintEntries(*found, Members(typed, match.kind));
                     continue;
                 }
-                for (const DictionaryTerm* own : RecordsOfWord(*found)) PrintEntries(*own, Members(typed, match.kind));
+                PrintEntries(RecordsOfWord(*found), Members(typed, match.kind));
             }
             NoteOthers(typed, others, false);
             return ExitFound;
@@ -256,8 +256,21 @@ private:
 
     int PrintEntries(const DictionaryTerm& term, const std::string& members)
     {
+        return PrintEntries(std::vector<const DictionaryTerm*>{&term}, members);
+    }
+
+    // The entries of terms in the order of the databases, as the program's
+    // lookup shows them: a word's records with a sense mark among its
+    // others, the private ones last.
+    int PrintEntries(const std::vector<const DictionaryTerm*>& terms, const std::string& members)
+    {
+        std::vector<TermPlace> places;
+        for (const DictionaryTerm* term : terms) places.insert(places.end(), term->places.begin(), term->places.end());
+        std::stable_sort(places.begin(), places.end(), [](const TermPlace& a, const TermPlace& b) {
+            return std::pair(DatabaseLetters.find(a.letter), a.record) < std::pair(DatabaseLetters.find(b.letter), b.record);
+        });
         int printed = 0;
-        for (const TermPlace& place : term.places) {
+        for (const TermPlace& place : places) {
             if (!files_.database.IsOpen() || files_.database.Letter() != place.letter) {
                 files_.CloseAllFiles();
                 if (!files_.database.OpenIfExists(place.letter)) continue;
