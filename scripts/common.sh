@@ -44,9 +44,10 @@ PACKAGE_PACKAGES=(dpkg-dev lintian)
 LOCALE_PACKAGES=(locales)
 # clang and its runtime libraries build the fuzz targets (libFuzzer,
 # sanitizers); the package test packs the test tree and runs lintian; tmux
-# and luit carry the test of the real terminal bytes.
+# and luit carry the test of the real terminal bytes; vim the test of the
+# synonyms in its 'thesaurusfunc'.
 TEST_PACKAGES=(libgtest-dev libgmock-dev libvterm-dev clang libclang-rt-dev "${PACKAGE_PACKAGES[@]}" tmux luit
-    "${LOCALE_PACKAGES[@]}")
+    vim "${LOCALE_PACKAGES[@]}")
 # The scale benchmark's anchors (tests/bench/scale.sh; not part of the tests):
 # ripgrep, GNU time for the peak memory, and perl for the scaled source.
 BENCH_PACKAGES=(ripgrep time perl "${LOCALE_PACKAGES[@]}")

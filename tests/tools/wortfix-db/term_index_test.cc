@@ -71,6 +71,21 @@ TEST_F(TermIndexTest, BuildWritesTheIndexAndTheLookupAnswersThroughIt)
     EXPECT_EQ(Tool("lookup Hasu").err, "Meinten Sie: Haus\n");
 }
 
+TEST_F(TermIndexTest, SynonymsOfEveryMeaningOneALineThroughTheForgivingSteps)
+{
+    Build(Source);
+    const ToolResult synonyms = Tool("lookup --synonyms Haus");
+    EXPECT_EQ(synonyms.status, 0);
+    EXPECT_EQ(synonyms.out, "Heim\nGebäude\nGeschlecht\nSippe\n");
+    const ToolResult respelled = Tool("lookup --synonyms Strasse");
+    EXPECT_EQ(respelled.out, "Weg\nGasse\n");
+    EXPECT_EQ(respelled.err, "Strasse → Straße (Schreibweise)\n");
+    const ToolResult none = Tool("lookup --synonyms Hasu");
+    EXPECT_EQ(none.status, 1);
+    EXPECT_EQ(none.out, "");
+    EXPECT_EQ(none.err, "Meinten Sie: Haus\n");
+}
+
 TEST_F(TermIndexTest, AnEntryAddedASecondAgoIsFoundAndTheIndexIsLeftAsItIs)
 {
     Build(Source);
