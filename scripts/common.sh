@@ -48,6 +48,8 @@ LOCALE_PACKAGES=(locales)
 # synonyms in its 'thesaurusfunc'.
 TEST_PACKAGES=(libgtest-dev libgmock-dev libvterm-dev clang libclang-rt-dev "${PACKAGE_PACKAGES[@]}" tmux luit
     vim "${LOCALE_PACKAGES[@]}")
-# The scale benchmark's anchors (tests/bench/scale.sh; not part of the tests):
-# ripgrep, GNU time for the peak memory, and perl for the scaled source.
-BENCH_PACKAGES=(ripgrep time perl "${LOCALE_PACKAGES[@]}")
+# The scale benchmarks' anchors (tests/bench/scale.sh, lookup_scale.sh; not
+# part of the tests): ripgrep, GNU time for the peak memory, perl for the
+# scaled source; dictd, dict and dictfmt for a local dictionary server, and
+# hunspell's command for hunspell -s.
+BENCH_PACKAGES=(ripgrep time perl dictd dict dictfmt hunspell "${LOCALE_PACKAGES[@]}")
