@@ -267,26 +267,20 @@ void WriteTermIndex(const std::filesystem::path& directory, const BaseFormMaker&
     }
 
     std::string out(sizeof(Header), '\0');
+    // Each section at the next multiple of eight; its offset into the header.
+    const auto section = [&out](std::uint64_t& offset, const auto& values) {
+        offset = out.size();
+        AppendAll(out, values);
+        Align(out);
+    };
     header.term_count = terms.size();
-    header.terms = out.size();
-    AppendAll(out, indexed);
-    Align(out);
-    header.places = out.size();
     header.place_count = places.size();
-    AppendAll(out, places);
-    Align(out);
-    header.spelling = out.size();
-    AppendAll(out, spelling);
-    Align(out);
-    header.buckets = out.size();
-    AppendAll(out, buckets);
-    Align(out);
-    header.masks = out.size();
-    AppendAll(out, masks);
-    Align(out);
-    header.near = out.size();
-    AppendAll(out, near);
-    Align(out);
+    section(header.terms, indexed);
+    section(header.places, places);
+    section(header.spelling, spelling);
+    section(header.buckets, buckets);
+    section(header.masks, masks);
+    section(header.near, near);
     // The terms in the order of the masks, each as long as its bucket's
     // folded length (never shorter than the term), zero bytes after it.
     header.near_pool = out.size();
@@ -296,9 +290,7 @@ void WriteTermIndex(const std::filesystem::path& directory, const BaseFormMaker&
     }
     Align(out);
     header.base_count = bases.size();
-    header.base_forms = out.size();
-    AppendAll(out, bases);
-    Align(out);
+    section(header.base_forms, bases);
     header.pool = out.size();
     header.pool_size = pool.size();
     out += pool;

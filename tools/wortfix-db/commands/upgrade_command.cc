@@ -8,6 +8,7 @@
 #include "base/visible_text.hh"
 #include "records/data_directory.hh"
 #include "records/data_upgrade.hh"
+#include "records/term_index.hh"
 #include "tools/wortfix-db/base_form_table.hh"
 #include "tools/wortfix-db/bounded_lock_wait.hh"
 #include "tools/wortfix-db/command_line.hh"
@@ -50,7 +51,10 @@ int Upgrade(const CommandLine& line)
         Complain("es wurde nichts geändert");
         return ExitRefused;
     }
-    if (summary.changed) RefreshTermIndex(directory, std::cerr);
+    // Also where the program filled or updated the directory itself, which
+    // writes no term index.
+    const auto index = TermIndex::Open(directory);
+    if (summary.changed || !index || !index->CoversAll()) RefreshTermIndex(directory, std::cerr);
     std::cout << UpgradeReport(summary) << "\n";
     return ExitDone;
 }
