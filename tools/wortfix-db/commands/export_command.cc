@@ -38,8 +38,8 @@ int Export(const CommandLine& line)
     files.SetLockWait(&wait);
     long long private_bytes = 0;
     for (const char letter : DatabaseLetters) {
-        if (!files.OpenDatabaseIfExists(letter)) continue;
-        private_bytes += PrivateBytes(files.PrivateEntries());
+        if (!files.database.OpenIfExists(letter)) continue;
+        private_bytes += PrivateBytes(PrivateEntries(files.database));
         files.CloseAllFiles();
     }
     std::cout << "Privatbank: " << private_bytes << " Byte\n";
@@ -49,7 +49,7 @@ int Export(const CommandLine& line)
     }
     int written = 0;
     for (const char letter : DatabaseLetters) {
-        if (!files.OpenDatabaseIfExists(letter)) continue;
+        if (!files.database.OpenIfExists(letter)) continue;
         const RecordNumber records = ExportPrivateEntries(files, target);
         files.CloseAllFiles();
         if (records == 0) continue;

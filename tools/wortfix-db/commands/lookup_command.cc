@@ -121,7 +121,7 @@ private:
         int hits = 0;
         bool is_term = false;
         const std::string name = *DatabaseFileName(state.DatabaseLetter);
-        if (!files_.OpenDatabaseIfExists(state.DatabaseLetter)) {
+        if (!files_.database.OpenIfExists(state.DatabaseLetter)) {
             // A directory without any database is the wrong one; a missing
             // database is no answer "nothing found".
             const auto unusable = UnusableDataDirectory(directory_);
@@ -134,7 +134,7 @@ private:
             ++hits;
             is_term = is_term || TrimmedKey(record.term) == key;
         });
-        const auto damage = DamagedDatabaseText(directory_, name, files_.ByteLength());
+        const auto damage = DamagedDatabaseText(directory_, name, files_.database.ByteLength());
         files_.CloseAllFiles();
         if (damage) {
             std::cout.flush();
@@ -188,11 +188,11 @@ private:
     void PrintEntries(const DictionaryTerm& term, const std::string& members)
     {
         for (const TermPlace& place : term.places) {
-            if (!files_.DatabaseIsOpen() || files_.OpenLetter() != place.letter) {
+            if (!files_.database.IsOpen() || files_.database.Letter() != place.letter) {
                 files_.CloseAllFiles();
-                if (!files_.OpenDatabaseIfExists(place.letter)) continue;
+                if (!files_.database.OpenIfExists(place.letter)) continue;
             }
-            const EntryRecord record = files_.ReadRecord(place.record);
+            const EntryRecord record = files_.database.ReadRecord(place.record);
             PrintEntry(std::cout, {place.letter, place.record, place.private_bank, &record, std::nullopt, 0, members},
                        Format());
         }
