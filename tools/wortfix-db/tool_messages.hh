@@ -4,6 +4,7 @@
 // visibly, so that nothing typed or read can drive the terminal.
 #pragma once
 
+#include <filesystem>
 #include <iostream>
 #include <string>
 #include <string_view>
@@ -26,6 +27,13 @@ void Complain(const std::string& message);
 // Returns ExitRefused.
 int ReportSourceProblems(const std::string& file, const std::vector<SourceProblem>& problems);
 
+// What the standard library throws for a failing file operation, as the
+// tool reports every failing file.
+inline FileError AsFileError(const std::filesystem::filesystem_error& error)
+{
+    return FileError(error.code().value(), error.path1().string(), "beim Zugriff");
+}
+
 // Runs run; a failing file ends lookup and search with ExitTrouble, apart
 // from "nothing found".
 template <typename Run>
@@ -35,6 +43,9 @@ int ReportingFileFailures(Run&& run)
         return run();
     } catch (const FileError& error) {
         std::cerr << error.Report("wortfix-db") << "\n";
+        return ExitTrouble;
+    } catch (const std::filesystem::filesystem_error& error) {
+        std::cerr << AsFileError(error).Report("wortfix-db") << "\n";
         return ExitTrouble;
     }
 }

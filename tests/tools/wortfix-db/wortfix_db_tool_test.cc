@@ -1,9 +1,15 @@
 // The wortfix-db binary as a user runs it: arguments, exit status, output.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstdlib>
 
+#include "base/error_text.hh"
 #include "records/info_file.hh"
 #include "records/letter_rules.hh"
 #include "tests/support/temporary_directory.hh"
@@ -175,6 +181,36 @@ TEST_F(WortfixDbTool, WritesTheInformationFile)
     EXPECT_EQ(refused.status, 1);
     EXPECT_NE(refused.err.find("info.txt:2: "), std::string::npos) << refused.err;
     EXPECT_EQ(std::filesystem::file_size(directory / "daten" / InfoFileName), 3 * InfoLineLength) << "unchanged";
+}
+
+// A directory whose path is just short enough to name, so that the names of
+// the files in it are too long: made one directory at a time, each below
+// the last, as no single path could reach it.
+std::filesystem::path DeepDirectory(const std::filesystem::path& top, std::size_t length)
+{
+    std::filesystem::path path = top;
+    int parent = ::open(top.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    while (parent >= 0 && path.string().size() < length) {
+        const std::size_t room = length - path.string().size() - 1;
+        const std::string name(std::min<std::size_t>(room, 200), 'v');
+        if (::mkdirat(parent, name.c_str(), 0700) != 0) break;
+        const int child = ::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::close(parent);
+        parent = child;
+        path /= name;
+    }
+    if (parent >= 0) ::close(parent);
+    return path;
+}
+
+TEST_F(WortfixDbTool, AFileNameTooLongToLookAtIsAFailingFileNotACrash)
+{
+    const std::filesystem::path deep = DeepDirectory(directory.path(), PATH_MAX - 10);
+    ASSERT_EQ(deep.string().size(), PATH_MAX - 10u);
+    const Result bench = Run("bench '" + deep.string() + "'");
+    EXPECT_EQ(bench.status, 1);
+    EXPECT_EQ(bench.err, "wortfix-db: Fehler beim Lesen in WORTFIXA.DBS: " + ErrorCauseText(ENAMETOOLONG) + ".\n");
+    EXPECT_EQ(bench.out, "");
 }
 
 }  // namespace
