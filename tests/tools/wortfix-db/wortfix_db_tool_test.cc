@@ -183,6 +183,27 @@ TEST_F(WortfixDbTool, WritesTheInformationFile)
     EXPECT_EQ(std::filesystem::file_size(directory / "daten" / InfoFileName), 3 * InfoLineLength) << "unchanged";
 }
 
+// A path with a control sequence in it reaches the terminal visibly, never
+// as itself, wherever the tool names it.
+TEST_F(WortfixDbTool, APathThatTheToolNamesIsShownVisibly)
+{
+    const std::string odd = "ziel\x1b[7mX";
+    std::filesystem::create_directory(directory / odd);
+    WriteBytes(directory / "info.txt", "Erste Zeile\n");
+    const Result info = Run("info " + Path("info.txt") + " " + Path(odd));
+    ASSERT_EQ(info.status, 0) << info.err;
+    EXPECT_EQ(info.out, "WORTFIX0.DBS in " + (directory / "ziel←[7mX").string() + ": 1 Zeile\n");
+
+    WriteBytes(directory / "quelle.tsv", "Haus\tGebäude\n");
+    ASSERT_EQ(Run("build " + Path("quelle.tsv") + " " + Path("daten")).status, 0);
+    ASSERT_EQ(Run("add Hut Kopfbedeckung --dir " + Path("daten")).status, 0);
+    const Result exported = Run("export " + Path(odd) + " --dir " + Path("daten"));
+    ASSERT_EQ(exported.status, 0) << exported.err;
+    EXPECT_NE(exported.out.find((directory / "ziel←[7mX" / "PRIVAT-H.DB0").string() + ": 1 Satz\n"), std::string::npos)
+        << exported.out;
+    EXPECT_EQ(exported.out.find('\x1b'), std::string::npos) << exported.out;
+}
+
 // A directory whose path is just short enough to name, so that the names of
 // the files in it are too long: made one directory at a time, each below
 // the last, as no single path could reach it.

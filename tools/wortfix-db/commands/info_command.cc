@@ -5,6 +5,7 @@
 
 #include "base/file_error.hh"
 #include "base/german_numbers.hh"
+#include "base/visible_text.hh"
 #include "records/atomic_file.hh"
 #include "records/info_file.hh"
 #include "tools/wortfix-db/command_line.hh"
@@ -38,7 +39,7 @@ int Info(const CommandLine& line)
     RemoveStaleTemporaries(target);
     WriteFileAtomically(target, records);
     if (const int failure = SyncDirectory(directory)) throw FileError(failure, directory, "Info");
-    std::cout << InfoFileName << " in " << directory << ": "
+    std::cout << InfoFileName << " in " << VisibleText(directory) << ": "
               << Counted(static_cast<long long>(source.lines.size()), "Zeile", "Zeilen") << "\n";
     return ExitDone;
 }
