@@ -23,6 +23,10 @@ int UsageError(std::string_view command, const std::string& mistake);
 // "wortfix-db: MESSAGE".
 void Complain(const std::string& message);
 
+// A word from the call or the input as a message quotes it: its first 40
+// characters, "…" for the rest, so that no word floods the terminal.
+std::string Echoed(std::string_view word);
+
 // "FILE:LINE: MESSAGE" for each problem, then that nothing was written.
 // Returns ExitRefused.
 int ReportSourceProblems(const std::string& file, const std::vector<SourceProblem>& problems);

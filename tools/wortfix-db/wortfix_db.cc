@@ -61,7 +61,7 @@ int Run(int argc, char** argv)
     }
     for (const CommandDescription* command : ToolCommands())
         if (name == command->name) return RunCommand(*command, arguments);
-    return UsageError({}, "unbekannter Befehl " + name);
+    return UsageError({}, "unbekannter Befehl " + Echoed(name));
 }
 
 }  // namespace

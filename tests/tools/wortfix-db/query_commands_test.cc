@@ -108,6 +108,26 @@ TEST_F(QueryCommandsTest, ExitStatusesAndMessagesLikeGrepForLookupAndSearch)
     EXPECT_TRUE(Names(empty.path()).empty());
 }
 
+// However long a word, what is read of it and what is quoted back stay
+// bounded; a NUL byte is quoted escaped.
+TEST_F(QueryCommandsTest, AWordLongerThanATermIsRefusedAndQuotedShortened)
+{
+    const std::string forty(40, 'a');
+    const ToolResult argument = Tool("lookup " + std::string(10000, 'a'));
+    EXPECT_EQ(argument.status, 2);
+    EXPECT_EQ(argument.err, "wortfix-db: Der Suchbegriff „" + forty + "…“ ist 10000 Zeichen lang; das Suchfeld fasst 19\n");
+
+    // 120 MB in one line, under a memory limit that could not hold it.
+    const ToolResult line = Tool("lookup - ", "ulimit -v 100000; head -c 120000000 /dev/zero | tr '\\0' a |");
+    EXPECT_EQ(line.status, 2);
+    EXPECT_EQ(line.err, "wortfix-db: Der Suchbegriff „" + forty + "…“ ist über 1024 Byte lang; das Suchfeld fasst 19\n");
+
+    const ToolResult nul = Tool("lookup - ", "printf 'Ha\\000us\\n  Haus  \\n' |");
+    EXPECT_EQ(nul.status, 2);
+    EXPECT_EQ(nul.err, "wortfix-db: Das Suchfeld nimmt nur Buchstaben, ä ö ü ß und Leerzeichen an, nicht „\\x00“\n");
+    EXPECT_EQ(Lines(nul.out).size(), 3u) << "the next line is answered: " << nul.out;
+}
+
 TEST_F(QueryCommandsTest, ForgivingLookupSaysHowItFoundAHitAndSuggestsOnStandardError)
 {
     FixtureDatabase().Group(20, "101", "102", "2").Header("103").Entries(101, {"Straße", "Strähne"}).Write('S');

@@ -44,7 +44,7 @@ int Search(const CommandLine& line)
     if (typed.empty()) return UsageError("search", "TEXT ist leer");
     const auto text = Utf8ToCp437(typed);
     if (!text) {
-        Complain("Der Text „" + typed + "“ enthält ein Zeichen ohne Code in Codepage 437");
+        Complain("Der Text „" + Echoed(typed) + "“ enthält ein Zeichen ohne Code in Codepage 437");
         return ExitTrouble;
     }
 
