@@ -26,12 +26,13 @@ struct Result {
 struct WortfixDbTool : ::testing::Test {
     TemporaryDirectory directory;
 
-    // stdout_to: where the standard output goes instead of being captured.
-    Result Run(const std::string& arguments, const std::string& stdout_to = {})
+    // stdout_to: where the standard output goes instead of being captured;
+    // before: shell commands ahead of the tool (a limit, a pipe into it).
+    Result Run(const std::string& arguments, const std::string& stdout_to = {}, const std::string& before = {})
     {
         const auto out = directory / "stdout";
         const auto err = directory / "stderr";
-        const std::string command = std::string("'") + WORTFIX_DB_BINARY + "' " + arguments + " >'" +
+        const std::string command = before + std::string("'") + WORTFIX_DB_BINARY + "' " + arguments + " >'" +
                                     (stdout_to.empty() ? out.string() : stdout_to) + "' 2>'" + err.string() + "'";
         std::filesystem::remove(out);
         const int status = std::system(command.c_str());
@@ -166,6 +167,43 @@ TEST_F(WortfixDbTool, AnInvalidSourceIsReportedByLineAndNothingIsWritten)
     EXPECT_NE(build.err.find("quelle.tsv:3: "), std::string::npos) << build.err;
     EXPECT_FALSE(std::filesystem::exists(directory / "daten" / "WORTFIXH.DBS"));
     EXPECT_EQ(Run("build " + Path("fehlt.tsv") + " " + Path("daten")).status, 1);
+}
+
+// A source that is no file to read (a device, a directory) is refused before
+// it is opened; one from a pipe is read only within bounds no real source
+// comes near; and nothing is written.
+TEST_F(WortfixDbTool, ASourceOfTheWrongKindOrBeyondThePipesBoundsIsRefused)
+{
+    const std::string limit = "ulimit -v 400000; ";  // kilobytes: an endless source fails fast, never the machine
+    const struct {
+        const char* name;
+        std::string arguments;
+        std::string before;
+        std::string said;
+    } cases[] = {
+        {"a device", "build /dev/zero " + Path("daten"), limit,
+         "wortfix-db: Fehler beim Lesen in /dev/zero: /dev/zero ist ein Gerät, keine gewöhnliche Datei (Fehler 22). "
+         "Bitte eine Textdatei oder eine Pipe als Quelle nennen.\n"},
+        {"a directory", "build " + Path("") + " " + Path("daten"), limit, "ist ein Verzeichnis, keine gewöhnliche Datei"},
+        {"info from a device", "info /dev/zero " + Path("daten"), limit, "/dev/zero ist ein Gerät"},
+        {"an endless line from a pipe", "build /dev/stdin " + Path("daten"), limit + "tr '\\0' a </dev/zero | ",
+         "wortfix-db: Fehler beim Lesen in /dev/stdin: Zeile 1 ist länger als 4096 Byte, länger als jeder Eintrag "
+         "(Fehler 27). Es wurde nichts geschrieben; bitte die Quelle prüfen.\n"},
+        {"a pipe without end", "build /dev/stdin " + Path("daten"), limit + "yes 'Haus\tGebäude' | ",
+         "mehr als 128 MiB aus einer Pipe"},
+    };
+    for (const auto& c : cases) {
+        const Result result = Run(c.arguments, {}, c.before);
+        EXPECT_EQ(result.status, 1) << c.name;
+        if (c.said.ends_with("\n"))
+            EXPECT_EQ(result.err, c.said) << c.name;
+        else
+            EXPECT_NE(result.err.find(c.said), std::string::npos) << c.name << ": " << result.err;
+        EXPECT_FALSE(std::filesystem::exists(directory / "daten")) << c.name;
+    }
+    const Result piped = Run("build /dev/stdin " + Path("daten"), {}, "printf 'Haus\\tGebäude\\n' | ");
+    EXPECT_EQ(piped.status, 0) << piped.err;
+    EXPECT_EQ(Run("dump " + Path("daten") + " h").out, "H\t101\tmaster\tHaus\tGebäude\t\t\n");
 }
 
 TEST_F(WortfixDbTool, WritesTheInformationFile)

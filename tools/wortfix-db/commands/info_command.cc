@@ -1,5 +1,4 @@
 // wortfix-db info: the information-line file WORTFIX0.DBS from a text.
-#include <cerrno>
 #include <filesystem>
 #include <iostream>
 
@@ -10,25 +9,19 @@
 #include "records/info_file.hh"
 #include "tools/wortfix-db/command_line.hh"
 #include "tools/wortfix-db/commands/tool_commands.hh"
-#include "tools/wortfix-db/database_image.hh"
+#include "tools/wortfix-db/source_file.hh"
 #include "tools/wortfix-db/source_text.hh"
 #include "tools/wortfix-db/tool_messages.hh"
 
 namespace wortfix {
 namespace {
 
-std::string ReadSource(const std::string& file)
-{
-    auto contents = ReadWholeFile(file);
-    if (!contents) throw FileError(ENOENT, file, "ReadWholeFile");
-    return *contents;
-}
-
 int Info(const CommandLine& line)
 {
     const std::string& source_file = line.operands[0];
     const std::string& directory = line.operands[1];
-    const InfoSource source = ReadInfoSource(ReadSource(source_file));
+    const SourceFile file(source_file);
+    const InfoSource source = ReadInfoSource(file.Text());
     if (!source.problems.empty()) return ReportSourceProblems(source_file, source.problems);
     std::string records;
     for (const auto& text : source.lines) records += text;
