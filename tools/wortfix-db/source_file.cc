@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 
@@ -17,9 +18,9 @@ namespace {
 constexpr const char* Place = "ReadWholeFile";
 constexpr std::string_view WrongKindRemedy = "Bitte eine Textdatei oder eine Pipe als Quelle nennen.";
 
-// The text of fd, a pipe or a regular file the system gives no size for,
-// within the bounds of a piped source.
-std::string ReadPiped(int fd, const std::string& name)
+// The text of fd; within the bounds of a piped source where bounded (a
+// pipe, a regular file the system gives no size for).
+std::string ReadWhole(int fd, const std::string& name, bool bounded)
 {
     std::string text;
     std::size_t line_start = 0;
@@ -32,12 +33,19 @@ std::string ReadPiped(int fd, const std::string& name)
             if (errno == EINTR) continue;
             throw FileError(errno, name, Place);
         }
+        if (!bounded) {
+            text.append(buffer, static_cast<std::size_t>(got));
+            continue;
+        }
         if (text.size() + static_cast<std::size_t>(got) > PipedSourceBytes)
             throw FileError::Described(EFBIG, name, Place,
                                        "Fehler beim Lesen in " + name + ": mehr als " +
                                            std::to_string(PipedSourceBytes >> 20) + " MiB aus einer Pipe (Fehler " +
                                            std::to_string(EFBIG) +
                                            "). Es wurde nichts geschrieben; eine so große Quelle bitte als Datei nennen.");
+        // Grown by doubling, but never beyond the bound.
+        if (text.size() + static_cast<std::size_t>(got) > text.capacity())
+            text.reserve(std::min(PipedSourceBytes, std::max(2 * text.capacity(), text.size() + sizeof buffer)));
         for (ssize_t i = 0; i < got; ++i) {
             if (buffer[i] != '\n') continue;
             ++lines;
@@ -86,7 +94,8 @@ SourceFile::SourceFile(const std::filesystem::path& path)
         }
     }
     try {
-        read_ = ReadPiped(fd, name);
+        // A regular file that could not be mapped is read as it is, however large.
+        read_ = ReadWhole(fd, name, !S_ISREG(status.st_mode) || status.st_size == 0);
     } catch (...) {
         ::close(fd);
         throw;
