@@ -1,6 +1,8 @@
 // wortfix-db lookup, search, add and export as a script sees them: exit
 // statuses and messages, JSON read back, highlighting, the default data
 // directory, and the bytes of adding and export against the program's own.
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
@@ -218,6 +220,41 @@ TEST_F(QueryCommandsTest, WithoutTheSpellingDictionaryTheEndingsStillLeadToBaseF
     EXPECT_EQ(result.err, "wortfix-db: Das Rechtschreibwörterbuch " + (scratch / "fehlt").string() +
                               ".dic fehlt; Grundformen nur nach Endungen (Paket hunspell-de-de installieren)\n"
                               "Übungen → Übung (Grundform)\nHeus → Heu (Grundform)\n");
+}
+
+// A dictionary whose files are no files to read (a device, a FIFO) or far
+// too large is named with the reason and left out, never read.
+TEST_F(QueryCommandsTest, AnUnusableSpellingDictionaryIsNamedWithItsReasonAndLeftOut)
+{
+    FixtureDatabase().Group(21, "101", "101", "1").Header("102").Entries(101, {"Übung"}).Write('U');
+    const auto place = scratch / "woerterbuch";
+    std::filesystem::create_directory(place);
+    std::filesystem::create_symlink("/dev/zero", place / "geraet.dic");
+    std::filesystem::create_symlink("/dev/zero", place / "geraet.aff");
+    ASSERT_EQ(::mkfifo((place / "fifo.dic").c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo((place / "fifo.aff").c_str(), 0600), 0);
+    WriteBytes(place / "gross.aff", "SET UTF-8\n");
+    WriteBytes(place / "gross.dic", "");
+    std::filesystem::resize_file(place / "gross.dic", std::uintmax_t{2} << 30);  // sparse
+    WriteBytes(place / "latin.aff", "SET ISO8859-1\n");
+    WriteBytes(place / "latin.dic", "1\nHaus\n");
+    const struct {
+        const char* base;
+        std::string reason;
+    } cases[] = {
+        {"geraet", ".dic ist ein Gerät, keine gewöhnliche Datei"},
+        {"fifo", ".dic ist ein FIFO, keine gewöhnliche Datei"},
+        {"gross", ".dic ist 2048 MiB groß, zu groß für ein Rechtschreibwörterbuch"},
+        {"latin", ".dic ist nicht in UTF-8"},
+    };
+    for (const auto& c : cases) {
+        const ToolResult result = Tool("lookup Übungen", "WORTFIX_SPELLING_DICTIONARY=" + Quoted(place / c.base) + " ");
+        EXPECT_EQ(result.status, 0) << c.base;
+        EXPECT_EQ(ToolHits(result.out).size(), 1u) << c.base;
+        EXPECT_EQ(result.err, "wortfix-db: Das Rechtschreibwörterbuch " + (place / c.base).string() + c.reason +
+                                  "; Grundformen nur nach Endungen (WORTFIX_SPELLING_DICTIONARY prüfen)\n"
+                                  "Übungen → Übung (Grundform)\n");
+    }
 }
 
 // Whatever a refused argument holds, the message quoting it reaches the

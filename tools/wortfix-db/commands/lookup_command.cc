@@ -244,11 +244,9 @@ private:
     {
         if (!dictionary_opened_) {
             dictionary_opened_ = true;
-            const std::filesystem::path base = SpellingDictionaryBase();
-            dictionary_ = SpellingDictionary::Open(base);
-            if (!dictionary_)
-                Complain("Das Rechtschreibwörterbuch " + base.string() +
-                         ".dic fehlt; Grundformen nur nach Endungen (Paket hunspell-de-de installieren)");
+            SpellingDictionaryOpening opening = SpellingDictionary::Open(SpellingDictionaryBase());
+            dictionary_ = std::move(opening.dictionary);
+            if (!dictionary_) Complain(opening.problem);
         }
         return dictionary_.get();
     }
