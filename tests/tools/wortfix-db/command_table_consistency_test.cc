@@ -218,17 +218,17 @@ TEST(CommandTableConsistency, ACompletionWithoutACommandOrAnOptionFailsTheCheck)
     TemporaryDirectory scratch;
     const std::string completion = ReadBytes(Completion);
     const struct {
-        std::string removed;
+        std::string removed;  // its first occurrence
         Gaps gaps;
     } cases[] = {
-        {" upgrade\"", {"Vervollständigung: kein Befehl upgrade"}},
+        {" upgrade", {"Vervollständigung: kein Befehl upgrade"}},
         {" --threads=", {"Vervollständigung: search ohne --threads"}},
     };
     for (const auto& mutation : cases) {
-        std::string copy = completion;
-        const std::size_t at = copy.find(mutation.removed);
+        const std::size_t at = completion.find(mutation.removed);
         ASSERT_NE(at, std::string::npos) << mutation.removed;
-        copy.replace(at, mutation.removed.size(), mutation.removed.ends_with('"') ? "\"" : "");
+        std::string copy(completion, 0, at);
+        copy.append(completion, at + mutation.removed.size());
         WriteBytes(scratch / "completion", copy);
         EXPECT_EQ(CompletionGaps(scratch / "completion"), mutation.gaps) << mutation.removed;
     }
