@@ -128,6 +128,11 @@ TEST_F(QueryCommandsTest, AWordLongerThanATermIsRefusedAndQuotedShortened)
     EXPECT_EQ(nul.status, 2);
     EXPECT_EQ(nul.err, "wortfix-db: Das Suchfeld nimmt nur Buchstaben, ä ö ü ß und Leerzeichen an, nicht „\\x00“\n");
     EXPECT_EQ(Lines(nul.out).size(), 3u) << "the next line is answered: " << nul.out;
+
+    // Standard input that cannot be read is no answer "found".
+    const ToolResult unreadable = Tool("lookup - <" + Quoted(scratch.path()));
+    EXPECT_EQ(unreadable.status, 2);
+    EXPECT_NE(unreadable.err.find("Fehler beim Lesen in der Standardeingabe"), std::string::npos) << unreadable.err;
 }
 
 TEST_F(QueryCommandsTest, ForgivingLookupSaysHowItFoundAHitAndSuggestsOnStandardError)

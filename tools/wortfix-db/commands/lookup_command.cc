@@ -56,7 +56,7 @@ bool ReadInputLine(InputLine& line)
         if (line.text.size() < KeptLineBytes) line.text += static_cast<char>(c);
         else line.cut = true;
     }
-    if (c == EOF && std::ferror(stdin)) throw FileError(errno, "die Standardeingabe", "beim Lesen");
+    if (c == EOF && std::ferror(stdin)) throw FileError(errno, "der Standardeingabe", "beim Lesen");
     if (!line.cut) line.text.erase(line.text.find_last_not_of(" \t\r") + 1);
     return any;
 }
