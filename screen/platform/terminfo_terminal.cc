@@ -127,7 +127,6 @@ std::string LineDrawingCharacters()
     return characters;
 }
 
-// The Linux console's font has Latin-1 and the line-drawing characters.
 bool IsLinuxConsole(std::string_view type) { return type == "linux" || type.starts_with("linux-"); }
 
 // The control strings the painter needs, and whether the colour and
@@ -161,7 +160,7 @@ TerminalCapabilities ReadCapabilities(ColourDepth depth, TerminalCharset charset
 
     capabilities.repeat = TerminalFormat(TerminalString("rep"), 'x', 3) == "x\x1b[2b";
     capabilities.glyphs.charset = charset;
-    capabilities.glyphs.every_cp437_glyph = !IsLinuxConsole(type);
+    if (IsLinuxConsole(type)) capabilities.glyphs.missing_glyphs = LinuxConsoleMissingGlyphs;
     capabilities.glyphs.line_drawing = LineDrawingCharacters();
     // A UTF-8 terminal has the glyphs themselves (the Linux console ignores
     // the alternate set in UTF-8).

@@ -236,7 +236,8 @@ ScreenCell Expected(const ScreenCell& reference, const MatrixCase& c)
     repertoire.charset = c.charset_setting != nullptr ? TerminalCharset::Ascii
                          : c.locale == Locale::Latin1  ? TerminalCharset::Latin1
                                                        : TerminalCharset::Utf8;
-    repertoire.every_cp437_glyph = std::string_view(c.term) != "linux";
+    // The Linux console's fonts have every frame, single, double and mixed.
+    if (std::string_view(c.term) == "linux") repertoire.missing_glyphs = LinuxConsoleMissingGlyphs;
     repertoire.line_drawing = c.line_drawing;
     repertoire.line_drawing_as_unicode = repertoire.charset == TerminalCharset::Utf8;
     ScreenCell cell = reference;
