@@ -257,6 +257,11 @@ TerminfoTerminal::~TerminfoTerminal()
 
 void TerminfoTerminal::TakeTerminal()
 {
+    winsize size{};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+        taken_lines_ = size.ws_row;
+        taken_columns_ = size.ws_col;
+    }
     SetProgramModes();
     SetResetSequence();
     WriteRaw(TerminalString("smcup"));
@@ -275,6 +280,14 @@ void TerminfoTerminal::SetResetSequence()
     reset += cursor.empty() ? "\x1b[?25h" : cursor;
     const std::string leave = TerminalString("rmcup");
     if (!leave.empty()) {
+        // A terminal whose size changed since the alternate screen was
+        // entered may keep rows of it beside the restored screen (tmux moves
+        // them into its history and back): the picture goes first, cleared
+        // in the terminal's own colours, which leaves nothing to keep.
+        if (lines_ != taken_lines_ || columns_ != taken_columns_) {
+            const std::string clear = TerminalString("clear");
+            reset += clear.empty() ? "\x1b[H\x1b[2J" : clear;
+        }
         reset += leave;
     } else {
         // No alternate screen: end below the program's picture.
