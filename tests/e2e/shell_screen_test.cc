@@ -7,12 +7,10 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tests/e2e/tmux_server.hh"
@@ -23,8 +21,6 @@
 
 namespace wortfix::e2e {
 namespace {
-
-using namespace std::chrono_literals;
 
 enum class WayOut { Menu, CtrlC, Terminate, HangUp };
 
@@ -89,13 +85,10 @@ protected:
     // Waits until `shown` holds for the pane; the last capture either way.
     bool WaitFor(const std::function<bool(const std::vector<std::string>&)>& shown, std::vector<std::string>& last) const
     {
-        const auto deadline = std::chrono::steady_clock::now() + 15s;
-        for (;;) {
+        return Eventually([&] {
             last = Capture();
-            if (shown(last)) return true;
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            std::this_thread::sleep_for(20ms);
-        }
+            return shown(last);
+        });
     }
 
     bool Send(const std::vector<std::string>& keys) const

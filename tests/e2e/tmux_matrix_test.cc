@@ -4,18 +4,11 @@
 // show the same characters and colours, cell by cell, as in the reference
 // terminal (characters a terminal lacks in their one-cell stand-ins). Keys go
 // in as tmux sends them (send-keys with key names).
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
 #include <filesystem>
 #include <functional>
-#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -33,8 +26,6 @@
 
 namespace wortfix::e2e {
 namespace {
-
-using namespace std::chrono_literals;
 
 // A pane as tmux shows it (capture-pane -e): characters, colours as DOS
 // numbers, bright foregrounds whether by colour or by bold.
@@ -332,13 +323,10 @@ public:
     // Waits until `shown` holds for the pane; the last capture either way.
     bool WaitFor(const std::function<bool(const PaneView&)>& shown, PaneView& last) const
     {
-        const auto deadline = std::chrono::steady_clock::now() + 15s;
-        for (;;) {
+        return Eventually([&] {
             last = Capture();
-            if (shown(last)) return true;
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            std::this_thread::sleep_for(20ms);
-        }
+            return shown(last);
+        });
     }
 
 private:

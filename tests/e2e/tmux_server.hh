@@ -2,6 +2,7 @@
 // the test; and the programs it runs, started without a shell.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,6 +12,10 @@ namespace wortfix::e2e {
 // Runs a program without a shell; its standard output, or nothing when it
 // could not run or failed.
 std::optional<std::string> Output(const std::vector<std::string>& command);
+
+// Asks `holds` again every 20 ms until it is true, for at most 15 s; whether
+// it became true. For what tmux shows, which it draws in its own time.
+bool Eventually(const std::function<bool()>& holds);
 
 class TmuxServer {
 public:
