@@ -17,6 +17,7 @@
 #include "records/database_files.hh"
 #include "records/entry_record.hh"
 #include "records/letter_rules.hh"
+#include "records/regular_file.hh"
 #include "tools/wortfix-db/database_image.hh"
 #include "tools/wortfix-db/german_order.hh"
 #include "tools/wortfix-db/side_by_side.hh"
