@@ -115,7 +115,7 @@ TEST_F(DemoBrowserTest, AnEndKeyDuringThePauseEndsTheRunAtOnce)
         EXPECT_EQ(RunDemo(program, LongPause), Feature::MainMenu);
         EXPECT_LT(std::chrono::steady_clock::now() - start, LongPause / 2) << "the key waited for the pause's end";
         EXPECT_EQ(steps, std::vector<std::string>{" WORTFIXA |  1 |  101 |     101 |"});
-        EXPECT_FALSE(files.DatabaseIsOpen());
+        EXPECT_FALSE(files.database.IsOpen());
         windows.CloseWindow();
         console.screen().ClearScreen();
     }
