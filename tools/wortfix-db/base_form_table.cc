@@ -186,7 +186,7 @@ void AppendDictionaryOrder(const std::filesystem::path& base, std::vector<BaseFo
         }
     }
     if (spellings.empty()) return;
-    const auto dictionary = SpellingDictionary::Open(base);
+    const auto dictionary = SpellingDictionary::Open(base).dictionary;
     if (!dictionary) return;
     std::sort(spellings.begin(), spellings.end());
     spellings.erase(std::unique(spellings.begin(), spellings.end()), spellings.end());
@@ -237,7 +237,7 @@ void WriteTermIndexWithBaseForms(const std::filesystem::path& directory, std::os
     WriteTermIndex(directory, [&](const std::function<bool(std::string_view)>& is_term) {
         std::string problem;
         auto pairs = ExpandedBaseForms(SpellingDictionaryBase(), is_term, problem);
-        if (!problem.empty()) complaints << "wortfix-db: " << VisibleText(WithoutBaseFormsText(problem)) << "\n";
+        if (!problem.empty()) complaints << "wortfix-db: " << VisibleText(problem) << "\n";
         return pairs;
     });
 }

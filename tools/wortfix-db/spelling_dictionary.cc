@@ -1,73 +1,70 @@
 #include "tools/wortfix-db/spelling_dictionary.hh"
 
+#include <hunspell/hunspell.hxx>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <hunspell/hunspell.hxx>
+#include <cerrno>
+#include <cstdint>
 
 #include "base/error_text.hh"
 #include "base/settings.hh"
+#include "records/regular_file.hh"
 
 namespace wortfix {
+
 namespace {
 
-std::uintmax_t LargestFor(const std::filesystem::path& path)
-{
-    return path.extension() == ".aff" ? LargestAffixFile : LargestWordFile;
-}
+// Far beyond any: the German one takes about a megabyte.
+constexpr std::uintmax_t LargestDictionaryBytes = std::uintmax_t{64} << 20;
 
-std::string KindOf(mode_t mode)
+// What keeps file from being a part of the dictionary, in words after its
+// name; empty when it is usable.
+std::string UnusablePart(const std::string& file)
 {
-    if (S_ISDIR(mode)) return "ein Verzeichnis";
-    if (S_ISFIFO(mode)) return "eine benannte Pipe";
-    if (S_ISCHR(mode) || S_ISBLK(mode)) return "ein Gerät";
-    if (S_ISSOCK(mode)) return "ein Socket";
-    return "keine gewöhnliche Datei";
-}
-
-// The reason a file with this status is no dictionary file.
-std::optional<std::string> Unusable(const std::filesystem::path& path, const struct stat& status,
-                                    std::uintmax_t largest)
-{
-    const std::string name = "Das Rechtschreibwörterbuch " + path.string();
-    if (!S_ISREG(status.st_mode)) return name + " ist " + KindOf(status.st_mode) + ", keine Datei";
-    if (status.st_size == 0) return name + " ist leer";
-    if (static_cast<std::uintmax_t>(status.st_size) > largest)
-        return name + " ist mit " + std::to_string(status.st_size / (1 << 20)) + " MB zu groß für ein Wörterbuch";
-    return std::nullopt;
+    struct stat status {};
+    if (::stat(file.c_str(), &status) != 0) {
+        if (errno == ENOENT) return "fehlt; Grundformen nur nach Endungen (Paket hunspell-de-de installieren)";
+        return "kann nicht gelesen werden: " + ErrorCauseText(errno) + "; Grundformen nur nach Endungen";
+    }
+    constexpr std::string_view Remedy = "; Grundformen nur nach Endungen (WORTFIX_SPELLING_DICTIONARY prüfen)";
+    if (!S_ISREG(status.st_mode)) {
+        std::error_code error;
+        const std::filesystem::path target = std::filesystem::canonical(file, error);
+        const std::string kind = NonRegularKind(error ? std::filesystem::path(file) : target);
+        return "ist " + (kind.empty() ? std::string("keine Datei") : kind) + ", keine gewöhnliche Datei" +
+               std::string(Remedy);
+    }
+    if (static_cast<std::uintmax_t>(status.st_size) > LargestDictionaryBytes)
+        return "ist " + std::to_string(static_cast<std::uintmax_t>(status.st_size) >> 20) +
+               " MiB groß, zu groß für ein Rechtschreibwörterbuch" + std::string(Remedy);
+    if (::access(file.c_str(), R_OK) != 0)
+        return "kann nicht gelesen werden: " + ErrorCauseText(errno) + "; Grundformen nur nach Endungen";
+    return {};
 }
 
 }  // namespace
 
-std::optional<std::string> UnusableDictionaryFile(const std::filesystem::path& path, std::uintmax_t largest)
+std::string UnusableDictionaryFile(const std::string& file)
 {
-    struct stat status {};
-    if (::stat(path.c_str(), &status) != 0) {
-        if (errno == ENOENT) return "Das Rechtschreibwörterbuch " + path.string() + " fehlt";
-        return "Das Rechtschreibwörterbuch " + path.string() + " ist nicht lesbar: " + ErrorCauseText(errno);
-    }
-    return Unusable(path, status, largest);
+    const std::string unusable = UnusablePart(file);
+    return unusable.empty() ? unusable : "Das Rechtschreibwörterbuch " + file + " " + unusable;
 }
 
-std::optional<std::string> ReadDictionaryFile(const std::filesystem::path& path, std::string& problem)
+std::optional<std::string> ReadDictionaryFile(const std::string& file, std::string& problem)
 {
-    // Checked on the open file itself, so that nothing put there after the
-    // check is read; a FIFO opened without blocking blocks no read either.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        problem = errno == ENOENT ? "Das Rechtschreibwörterbuch " + path.string() + " fehlt"
-                                  : "Das Rechtschreibwörterbuch " + path.string() +
-                                        " ist nicht lesbar: " + ErrorCauseText(errno);
-        return std::nullopt;
-    }
+    problem = UnusableDictionaryFile(file);
+    if (!problem.empty()) return std::nullopt;
+    // Checked again on the open file, so that nothing put there since is
+    // read; a FIFO opened without blocking blocks no read either.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     struct stat status {};
-    std::optional<std::string> reason;
-    if (::fstat(fd, &status) != 0) reason = "Das Rechtschreibwörterbuch " + path.string() + " ist nicht lesbar";
-    else reason = Unusable(path, status, LargestFor(path));
-    if (reason) {
-        ::close(fd);
-        problem = *reason;
+    if (fd < 0 || ::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) ||
+        static_cast<std::uintmax_t>(status.st_size) > LargestDictionaryBytes) {
+        if (fd >= 0) ::close(fd);
+        problem = "Das Rechtschreibwörterbuch " + file + " kann nicht gelesen werden; Grundformen nur nach Endungen";
         return std::nullopt;
     }
     std::string bytes(static_cast<std::size_t>(status.st_size), '\0');
@@ -83,37 +80,19 @@ std::optional<std::string> ReadDictionaryFile(const std::filesystem::path& path,
     return bytes;
 }
 
-std::string WithoutBaseFormsText(const std::string& problem)
-{
-    return problem + "; Grundformen nur nach Endungen (" +
-           (problem.ends_with(" fehlt") ? "Paket hunspell-de-de installieren" : "WORTFIX_SPELLING_DICTIONARY prüfen") +
-           ")";
-}
-
-std::unique_ptr<SpellingDictionary> SpellingDictionary::Open(const std::filesystem::path& base, std::string& problem)
+SpellingDictionaryOpening SpellingDictionary::Open(const std::filesystem::path& base)
 {
     const std::string affixes = base.string() + ".aff";
     const std::string words = base.string() + ".dic";
-    // Hunspell reports missing files only on its error output and then knows
-    // no word, and reads whatever the names lead to: the files are checked
-    // first.
+    // Hunspell reports unusable files only on its error output and then
+    // knows no word; the files are checked first.
     for (const std::string& file : {words, affixes})
-        if (auto reason = UnusableDictionaryFile(file, LargestFor(file))) {
-            problem = std::move(*reason);
-            return nullptr;
-        }
+        if (std::string unusable = UnusableDictionaryFile(file); !unusable.empty()) return {nullptr, std::move(unusable)};
     auto hunspell = std::make_unique<Hunspell>(affixes.c_str(), words.c_str());
-    if (hunspell->get_dict_encoding() != "UTF-8") {
-        problem = "Das Rechtschreibwörterbuch " + affixes + " ist nicht in UTF-8";
-        return nullptr;
-    }
-    return std::unique_ptr<SpellingDictionary>(new SpellingDictionary(std::move(hunspell)));
-}
-
-std::unique_ptr<SpellingDictionary> SpellingDictionary::Open(const std::filesystem::path& base)
-{
-    std::string problem;
-    return Open(base, problem);
+    if (hunspell->get_dict_encoding() != "UTF-8")
+        return {nullptr, "Das Rechtschreibwörterbuch " + words +
+                             " ist nicht in UTF-8; Grundformen nur nach Endungen (WORTFIX_SPELLING_DICTIONARY prüfen)"};
+    return {std::unique_ptr<SpellingDictionary>(new SpellingDictionary(std::move(hunspell))), {}};
 }
 
 SpellingDictionary::SpellingDictionary(std::unique_ptr<Hunspell> hunspell) : hunspell_(std::move(hunspell)) {}

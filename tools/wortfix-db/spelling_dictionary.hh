@@ -1,10 +1,9 @@
 // The German spelling dictionary of the system (hunspell's de_DE): its two
 // files checked before anything reads them, and the dictionary opened only
-// when a lookup without a base-form table needs it: the stems it knows for a
-// word form.
+// when a lookup without a base-form table needs it: the stems it knows for
+// a word form.
 #pragma once
 
-#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -16,22 +15,7 @@ class Hunspell;
 
 namespace wortfix {
 
-// The largest files a spelling dictionary plausibly has; the German one is
-// about 20 KB and 1 MB.
-inline constexpr std::uintmax_t LargestAffixFile = 16u << 20;
-inline constexpr std::uintmax_t LargestWordFile = 256u << 20;
-
-// Why the file at path cannot be a dictionary file of at most largest
-// bytes, in words (missing, not a regular file, empty, too large), or
-// nothing when it can.
-std::optional<std::string> UnusableDictionaryFile(const std::filesystem::path& path, std::uintmax_t largest);
-
-// The whole file, read without blocking on it, when UnusableDictionaryFile
-// finds nothing wrong with it; else nothing, and the reason in problem.
-std::optional<std::string> ReadDictionaryFile(const std::filesystem::path& path, std::string& problem);
-
-// problem, from the above, with what follows from it for a lookup.
-std::string WithoutBaseFormsText(const std::string& problem);
+class SpellingDictionary;
 
 // Where the stems of a word form come from: the dictionary itself, or the
 // base-form table made from it.
@@ -42,12 +26,27 @@ public:
     virtual std::vector<std::string> Stems(std::string_view word) const = 0;
 };
 
+// The reason, as one German sentence naming the file, why file cannot be a
+// part of the dictionary: missing, unreadable, no regular file, too large;
+// empty when it can.
+std::string UnusableDictionaryFile(const std::string& file);
+
+// The whole file, read without blocking on it, when it can be a part of
+// the dictionary; else nothing, and the reason in problem.
+std::optional<std::string> ReadDictionaryFile(const std::string& file, std::string& problem);
+
+// The dictionary, or why there is none: one German sentence naming the file.
+struct SpellingDictionaryOpening {
+    std::unique_ptr<SpellingDictionary> dictionary;
+    std::string problem;
+};
+
 class SpellingDictionary : public WordStems {
 public:
-    // The dictionary's two files are base + ".aff" and base + ".dic";
-    // nothing, and the reason in problem, when either cannot be used.
-    static std::unique_ptr<SpellingDictionary> Open(const std::filesystem::path& base, std::string& problem);
-    static std::unique_ptr<SpellingDictionary> Open(const std::filesystem::path& base);
+    // The dictionary's two files are base + ".aff" and base + ".dic". Each
+    // must be a regular file of a size a spelling dictionary can have, so
+    // that neither a device nor a FIFO nor a huge file is ever read.
+    static SpellingDictionaryOpening Open(const std::filesystem::path& base);
     ~SpellingDictionary() override;
 
     // The stems the dictionary gives for word (UTF-8), itself among them when

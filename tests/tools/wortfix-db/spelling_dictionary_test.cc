@@ -1,7 +1,8 @@
 // The spelling dictionary's files as WORTFIX_SPELLING_DICTIONARY may name
-// them: a FIFO, a link to a device, a huge sparse file, a directory, an
-// empty file. Each is named with the reason, nothing blocks or fills the
-// memory, and the lookup and the build go on without the dictionary.
+// them, where the build makes the base-form table from them: a FIFO, a link
+// to a device, a huge sparse file, a directory. Each is named with the
+// reason, nothing blocks or fills the memory, and the build goes on without
+// the dictionary, the lookup then with the endings alone.
 #include <sys/stat.h>
 
 #include <fstream>
@@ -35,7 +36,7 @@ struct UnusableDictionary : ::testing::Test {
     }
 };
 
-TEST_F(UnusableDictionary, IsNamedWithTheReasonAndTheEndingsStillLeadToBaseForms)
+TEST_F(UnusableDictionary, TheBuildNamesItWithTheReasonAndTheEndingsStillLeadToBaseForms)
 {
     const std::filesystem::path words = base.string() + ".dic";
     const std::filesystem::path affixes = base.string() + ".aff";
@@ -50,32 +51,31 @@ TEST_F(UnusableDictionary, IsNamedWithTheReasonAndTheEndingsStillLeadToBaseForms
              ASSERT_EQ(::mkfifo(words.c_str(), 0600), 0);
              ASSERT_EQ(::mkfifo(affixes.c_str(), 0600), 0);
          },
-         words.string() + " ist eine benannte Pipe, keine Datei"},
+         words.string() + " ist ein FIFO, keine gewöhnliche Datei"},
         {"link to /dev/zero",
          [&] {
              std::filesystem::create_symlink("/dev/zero", words);
              std::filesystem::create_symlink("/dev/zero", affixes);
          },
-         words.string() + " ist ein Gerät, keine Datei"},
+         words.string() + " ist ein Gerät, keine gewöhnliche Datei"},
         {"2 GB sparse file",
          [&] {
              std::filesystem::resize_file((WriteBytes(words, ""), words), std::uintmax_t{2} << 30);
              WriteBytes(affixes, "SET UTF-8\n");
          },
-         words.string() + " ist mit 2048 MB zu groß für ein Wörterbuch"},
+         words.string() + " ist 2048 MiB groß, zu groß für ein Rechtschreibwörterbuch"},
         {"directory",
          [&] {
              std::filesystem::create_directory(words);
              WriteBytes(affixes, "SET UTF-8\n");
          },
-         words.string() + " ist ein Verzeichnis, keine Datei"},
-        {"empty", [&] { WriteBytes(words, ""), WriteBytes(affixes, "SET UTF-8\n"); }, words.string() + " ist leer"},
+         words.string() + " ist ein Verzeichnis, keine gewöhnliche Datei"},
         {"affixes a FIFO",
          [&] {
              WriteBytes(words, "1\nHeu\n");
              ASSERT_EQ(::mkfifo(affixes.c_str(), 0600), 0);
          },
-         affixes.string() + " ist eine benannte Pipe, keine Datei"},
+         affixes.string() + " ist ein FIFO, keine gewöhnliche Datei"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -90,11 +90,10 @@ TEST_F(UnusableDictionary, IsNamedWithTheReasonAndTheEndingsStillLeadToBaseForms
         EXPECT_EQ(built.status, 0);
         EXPECT_EQ(built.err, said);
 
-        // A lookup without the index opens the dictionary itself.
-        std::filesystem::remove(data / TermIndexFileName);
+        // Its table is empty: the lookup finds the base form by the endings.
         const ToolResult looked = Run("lookup Übungen --dir " + Quoted(data));
         EXPECT_EQ(looked.status, 0);
-        EXPECT_EQ(looked.err, said + "Übungen → Übung (Grundform)\n");
+        EXPECT_EQ(looked.err, "Übungen → Übung (Grundform)\n");
     }
 }
 

@@ -55,7 +55,8 @@ int Upgrade(const CommandLine& line)
     // writes no term index.
     const auto index = TermIndex::Open(directory);
     if (summary.changed || !index || !index->CoversAll()) RefreshTermIndex(directory, std::cerr);
-    std::cout << UpgradeReport(summary) << "\n";
+    // The report names the backup, below a directory the call may have named.
+    std::cout << VisibleText(UpgradeReport(summary)) << "\n";
     return ExitDone;
 }
 
