@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cerrno>
 #include <cstring>
 #include <map>
@@ -115,13 +116,20 @@ void Align(std::string& out) { out.resize((out.size() + 7) / 8 * 8, '\0'); }
 
 bool UnsignedLess(std::string_view a, std::string_view b) { return a < b; }
 
-// The bits set in x, without a call where the processor has no instruction for it.
-int BitCount(std::uint64_t x)
+// The positions k of masks whose bits differ from mask in at most most
+// bits, into matching. The scan of the suggestions: where the processor
+// counts bits in one instruction, that version is chosen when the program
+// is loaded.
+#if defined(__x86_64__) && defined(__ELF__)
+__attribute__((target_clones("popcnt", "default")))
+#endif
+std::size_t MatchingMasks(const std::uint64_t* masks, std::size_t count, std::uint64_t mask, int most,
+                          std::uint32_t* matching)
 {
-    x -= (x >> 1) & 0x5555555555555555u;
-    x = (x & 0x3333333333333333u) + ((x >> 2) & 0x3333333333333333u);
-    x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
-    return static_cast<int>((x * 0x0101010101010101u) >> 56);
+    std::size_t found = 0;
+    for (std::size_t k = 0; k < count; ++k)
+        if (__builtin_popcountll(masks[k] ^ mask) <= most) matching[found++] = static_cast<std::uint32_t>(k);
+    return found;
 }
 
 // The spelling a dictionary also accepts for a form: its first letter in
@@ -521,20 +529,21 @@ void TermIndex::ForEachNear(std::string_view folded, int distance,
         const std::uint32_t from = buckets_[bucket], to = buckets_[bucket + 1];
         const auto width = static_cast<std::uint64_t>(bucket);
         if (bucket >= length - distance) {
+            // Each insertion or deletion changes one bit, a substitution
+            // two: a length that differs by some leaves fewer for the rest.
+            const int most = 2 * distance - std::abs(bucket - length);
             // A piece of masks at a time; the folded terms only of the run
             // of those that pass.
             for (std::uint32_t at = from; at < to;) {
                 const std::size_t count = std::min<std::size_t>(Piece, to - at);
                 const auto masks = Read<std::uint64_t>(masks_ + std::uint64_t{at} * 8, count);
                 if (masks.size() != count) return;
-                matching.clear();
-                for (std::size_t k = 0; k < count; ++k)
-                    if (BitCount(masks[k] ^ mask) <= 2 * distance)
-                        matching.push_back(at + static_cast<std::uint32_t>(k));
+                matching.resize(count);
+                matching.resize(MatchingMasks(masks.data(), count, mask, most, matching.data()));
                 if (!matching.empty()) {
                     const std::uint32_t first = matching.front(), span = matching.back() - first + 1;
-                    const auto ids = Read<std::uint32_t>(near_ + std::uint64_t{first} * 4, span);
-                    const auto texts = Read<char>(pool_start + (first - from) * width, span * width);
+                    const auto ids = Read<std::uint32_t>(near_ + (std::uint64_t{at} + first) * 4, span);
+                    const auto texts = Read<char>(pool_start + (at + first - from) * width, span * width);
                     for (const std::uint32_t m : matching) {
                         const std::size_t k = m - first;
                         if (k >= ids.size() || (k + 1) * width > texts.size() || ids[k] >= term_count_) continue;
