@@ -47,9 +47,9 @@ struct TermIndexPlace {
 };
 
 // A bit for each letter A-Z (and one for every other character) that
-// occurs once, another for each that occurs twice or more. One insertion,
-// deletion or substitution changes at most two bits, a swap none: terms
-// within distance d differ in at most 2·d bits.
+// occurs once, another for each that occurs twice or more. An insertion or
+// deletion changes at most one bit, a substitution two, a swap none: terms
+// within distance d whose lengths differ by l differ in at most 2·d − l bits.
 std::uint64_t LetterMask(std::string_view folded);
 
 // Gives the base-form table for the terms of the data: is_term tells
@@ -99,8 +99,8 @@ public:
     // The terms whose FoldedSpelling is folded, in term order.
     std::vector<std::uint32_t> WithSpelling(std::string_view folded) const;
     // Every term whose folded spelling may be within distance edits of
-    // folded (a length within distance and LetterMask within 2·distance
-    // bits), with its text; the caller measures the distance.
+    // folded (a length within distance and LetterMask within the bits those
+    // edits can change), with its text; the caller measures the distance.
     void ForEachNear(std::string_view folded, int distance,
                      const std::function<void(std::uint32_t, std::string_view)>& visit) const;
     // The base forms the table lists for written (CP437) as a spelling

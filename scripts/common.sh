@@ -34,6 +34,18 @@ ensure_packages() {
 
 build_jobs() { nproc 2>/dev/null || echo 2; }
 
+# release_data_tool: builds wortfix-db in build/release (Release) for the
+# benchmarks and sets DB to it, WORK to their scratch directory build/scale.
+release_data_tool() {
+    local build="$ROOT/build/release"
+    say "Baue in build/release (Release)"
+    cmake -S "$ROOT" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+    cmake --build "$build" -j "$(build_jobs)" --target wortfix-db >/dev/null
+    DB="$build/tools/wortfix-db/wortfix-db"
+    WORK="$ROOT/build/scale"
+    mkdir -p "$WORK"
+}
+
 # libhunspell-dev and hunspell-de-de: the German base forms of wortfix-db lookup.
 BUILD_PACKAGES=(g++ make cmake pkg-config libncurses-dev libasound2-dev libhunspell-dev hunspell-de-de)
 # The Debian package (scripts/package.sh): dpkg-shlibdeps computes its

@@ -18,13 +18,7 @@ WORDS="${WORDS:-20}"
 RUNS="${RUNS:-3}"
 
 ensure_packages "${BUILD_PACKAGES[@]}" "${BENCH_PACKAGES[@]}"
-BUILD="$ROOT/build/release"
-say "Baue in build/release (Release)"
-cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$BUILD" -j "$(build_jobs)" --target wortfix-db >/dev/null
-DB="$BUILD/tools/wortfix-db/wortfix-db"
-WORK="$ROOT/build/scale"
-mkdir -p "$WORK"
+release_data_tool
 DICTIONARY="${WORTFIX_SPELLING_DICTIONARY:-/usr/share/hunspell/de_DE}"
 PORT=$((26280 + RANDOM % 1000))
 dictd_pid=""
