@@ -85,8 +85,9 @@ FileIdentity IdentityOf(const std::filesystem::path& path)
     return identity;
 }
 
-// The reserved part (index and header records) and the last record the
-// index holds: what a rebuild or a copy over the file would change.
+// The reserved part (index and header records) and the term of the last
+// record the index holds: what a rebuild or a copy over the file would
+// change, and a correction, which rewrites explanations only, would not.
 std::uint64_t Fingerprint(const DatabaseFile& database, RecordNumber last_record)
 {
     std::string bytes(static_cast<std::size_t>(FirstDataRecord) * EntryRecordLength, '\0');
@@ -94,6 +95,7 @@ std::uint64_t Fingerprint(const DatabaseFile& database, RecordNumber last_record
     if (last_record >= FirstDataRecord)
         database.ReadRecords(last_record, std::span<char>(bytes.data() + (FirstDataRecord - 1) * EntryRecordLength,
                                                        EntryRecordLength));
+    bytes.resize((FirstDataRecord - 1) * EntryRecordLength + TermWidth);
     return DataChecksum(bytes);
 }
 

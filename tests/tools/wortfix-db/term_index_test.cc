@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include "base/codepage.hh"
+#include "records/database_file.hh"
+#include "records/explanation_correction.hh"
 #include "records/letter_rules.hh"
 #include "records/term_index.hh"
 #include "tests/support/shipped_data_copy.hh"
@@ -98,6 +100,21 @@ TEST_F(TermIndexTest, AnEntryAddedASecondAgoIsFoundAndTheIndexIsLeftAsItIs)
     EXPECT_EQ(Tool("lookup Haus").err, "2 weitere Einträge beginnen mit „Haus“; --prefix zeigt sie\n");
     EXPECT_EQ(Tool("lookup Hauskaze").err, "Meinten Sie: Hauskatze\n");
     EXPECT_EQ(ReadBytes(data / TermIndexFileName), index) << "the new entries are read from the database";
+}
+
+TEST_F(TermIndexTest, ACorrectionKeepsTheDatabaseCoveredAndIsShown)
+{
+    Build(Source);
+    DatabaseFile database(data);
+    ASSERT_TRUE(database.Open('H'));
+    const RecordNumber last = database.RecordCount();
+    const EntryRecord before = database.ReadRecord(last);
+    ASSERT_EQ(CorrectExplanation(database, last, before.term, {"Wasserfahrzeug", "", ""}), CorrectionResult::Stored);
+    database.Close();
+    const auto index = TermIndex::Open(data);
+    ASSERT_TRUE(index);
+    EXPECT_TRUE(index->CoverageOf('H').covered) << "explanations are not indexed";
+    EXPECT_NE(Tool("lookup Hausboot").out.find("Wasserfahrzeug"), std::string::npos);
 }
 
 TEST_F(TermIndexTest, ADatabaseChangedOtherThanByAppendingIsReadFromTheFile)
