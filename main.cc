@@ -33,6 +33,7 @@
 #include "screen/platform/terminfo_terminal.hh"
 #include "shell/feature.hh"
 #include "shell/main_menu.hh"
+#include "shell/program_failure.hh"
 #include "shell/program.hh"
 #include "shell/start_up.hh"
 
@@ -72,7 +73,7 @@ constexpr const char* Usage =
     "Schreibweise. Ein ungültiger Wert wird gemeldet; dann gilt die Voreinstellung.\n"
     "\n"
     "Rückgabewert: 0 nach \"E N D E\", 1 nach einem Datei- oder Gerätefehler,\n"
-    "2 nach einem falschen Aufruf, 130 nach Strg+C.\n";
+    "2 nach einem falschen Aufruf, 3 nach einem internen Fehler, 130 nach Strg+C.\n";
 
 Feature RunFeature(Feature feature, Program& program)
 {
@@ -149,7 +150,7 @@ int Run(const std::string& arguments, TerminalCharset locale_charset)
 
     files.CloseAllFiles();
     console.Flush();
-    return 0;
+    return static_cast<int>(ExitStatus::Ended);
 }
 
 }  // namespace
@@ -165,11 +166,11 @@ int main(int argc, char** argv)
         const std::string argument = argv[i];
         if (!options_end && (argument == "--help" || argument == "-h")) {
             std::cout << wortfix::Usage;
-            return 0;
+            return static_cast<int>(wortfix::ExitStatus::Ended);
         }
         if (!options_end && (argument == "--version" || argument == "-V")) {
             std::cout << "WORTFIX " << wortfix::ProgramVersion << "\n";
-            return 0;
+            return static_cast<int>(wortfix::ExitStatus::Ended);
         }
         if (!options_end && argument == "--") {
             options_end = true;
@@ -177,7 +178,7 @@ int main(int argc, char** argv)
         }
         if (!options_end && argument.starts_with("-")) {
             std::cerr << "wortfix: unbekannte Option " << argument << " (Hilfe: wortfix --help)\n";
-            return 2;
+            return static_cast<int>(wortfix::ExitStatus::WrongCall);
         }
         if (!arguments.empty()) arguments += ' ';
         arguments += argument;
@@ -187,15 +188,8 @@ int main(int argc, char** argv)
         const int status = wortfix::Run(arguments, locale_charset);
         wortfix::RestoreTerminal();
         return status;
-    } catch (const wortfix::FileError& error) {
+    } catch (const std::exception& failure) {
         wortfix::RestoreTerminal();
-        std::cerr << error.Report() << "\n";
-        return 1;
-    } catch (const std::exception& error) {
-        // A fault of the program itself: reported like a failing file, so
-        // that the text is readable once the terminal is back.
-        wortfix::RestoreTerminal();
-        std::cerr << "WORTFIX: interner Fehler: " << error.what() << "\n";
-        return 2;
+        return static_cast<int>(wortfix::ReportFailure(failure, std::cerr));
     }
 }

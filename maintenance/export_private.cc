@@ -119,10 +119,10 @@ private:
     {
         DatabaseFiles& files = program_.files;
         files.CloseAllFiles();
-        if (!files.OpenDatabase(letter)) return {};
+        if (!files.database.Open(letter)) return {};
         // Before the copy is offered: a cut database gives only its whole records.
         NoticeDamagedDatabase(program_);
-        return files.PrivateEntries();
+        return PrivateEntries(files.database);
     }
 
     long long Check()
@@ -152,7 +152,7 @@ private:
         DatabaseFiles& files = program_.files;
         for (const char letter : DatabaseLetters) {
             files.CloseAllFiles();
-            if (files.OpenDatabase(letter)) ExportPrivateEntries(files, directory);
+            if (files.database.Open(letter)) ExportPrivateEntries(files, directory);
             files.CloseAllFiles();
             program_.console.FlushThrottled();
         }

@@ -1,5 +1,6 @@
-// The private library without a screen: where it begins in a file, adding an
-// entry to the private library of its term's database, and copying each
+// The private library without a screen: where it begins in a file, which
+// records of an open database it holds, adding an entry to the private
+// library of its term's database, and copying each
 // database's private entries into its export file "PRIVAT-" + L + ".DB0".
 // The program's adding and export, the update of the data and the data tool
 // all find, store and copy through these.
@@ -29,6 +30,31 @@ struct PrivateLibrary {
 // keep; less: cannot tell). A file of 100 records or more needs a header
 // that is a number from 101 to the count + 1.
 PrivateLibrary FindPrivateLibrary(RecordNumber count, std::string_view header_term);
+
+// The private entries of a database: records last_master + 1 to last_record,
+// none when last_record is not above last_master. A blank header makes every
+// record private.
+struct PrivateRange {
+    RecordNumber last_master = 0;
+    RecordNumber last_record = 0;
+
+    RecordNumber Count() const { return last_record > last_master ? last_record - last_master : 0; }
+};
+
+// From the header of the open database: PrivateStart() - 1 (0 for a blank
+// header) to RecordCount().
+PrivateRange PrivateEntries(const DatabaseFile& database);
+
+// Appends entry to the private library of the open database and returns its
+// record number. A database of fewer than 100 records that holds no entry
+// first receives the rest of its reserved part, under the same lock as the
+// entry: blank index records, record 27 naming 101 as the private start
+// (also over a blank record 27), blank records up to 100; the entry becomes
+// record 101, where the lookup's private phase finds it. A short file that
+// already holds entries (appended before there was a reserved part, every
+// record of it private) gets the entry at its end: records already there
+// are never moved, changed or hidden behind a header.
+RecordNumber AppendPrivateEntry(DatabaseFile& database, const EntryRecord& entry);
 
 struct AddedEntry {
     char letter = ' ';

@@ -1,6 +1,7 @@
 #include "shell/main_menu.hh"
 
-#include <array>
+#include <string>
+#include <vector>
 
 #include "base/codepage.hh"
 #include "shell/menu_selector.hh"
@@ -10,25 +11,18 @@ namespace wortfix {
 
 Feature MainMenu(Program& program)
 {
-    static const std::array<std::string, 6> Entries = {
-        Cp437("      Begriff suchen und zeigen      "),
-        Cp437("         Begriffe hinzufügen         "),
-        Cp437("          Demo der Begriffe          "),
-        Cp437("    Privat-Bibliothek exportieren    "),
-        Cp437("     Informationen und Farbwahl      "),
-        Cp437("               E N D E               "),
-    };
-    static constexpr std::array<Feature, 6> Features = {
-        Feature::StartSearch, Feature::AddTerms, Feature::DemoBrowser,
-        Feature::ExportPrivate, Feature::InfoMenu, Feature::End,
-    };
+    static const std::vector<std::string> Texts = [] {
+        std::vector<std::string> texts;
+        for (const MainMenuEntry& entry : MainMenuEntries) texts.push_back(Cp437(entry.text));
+        return texts;
+    }();
 
     program.windows.CloseWindow();
     DrawTitleLine(program);
-    const int choice = ChooseFromMenu(program, Entries);
+    const int choice = ChooseFromMenu(program, Texts);
     DrawTitleLine(program);
 
-    const Feature chosen = Features.at(static_cast<std::size_t>(choice - 1));
+    const Feature chosen = MainMenuEntries.at(static_cast<std::size_t>(choice - 1)).feature;
     if (chosen == Feature::End) {
         program.TextScreen().ClearScreen();  // in the title colours DrawTitleLine left set
     }

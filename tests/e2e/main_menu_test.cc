@@ -1,20 +1,11 @@
 // The main menu after the notice: its box, bar and shadow, the bar driven by
 // keys and mouse, and the end of the program through its last entry.
-#include <array>
-
 #include <gtest/gtest.h>
 
 #include "tests/e2e/wortfix_session.hh"
 
 namespace wortfix::e2e {
 namespace {
-
-const std::array<std::string, 6> MenuEntries = {
-    "      Begriff suchen und zeigen      ", "         Begriffe hinzufügen         ",
-    "          Demo der Begriffe          ", "    Privat-Bibliothek exportieren    ",
-    "",  // the information entry's wording is free
-    "               E N D E               ",
-};
 
 auto BarOn(int entry, const Look& look)
 {
@@ -41,10 +32,8 @@ TEST_P(MainMenuScreen, ShowsTheBoxAndMovesTheBarWithTheCursorKeys)
 
     EXPECT_EQ(session.TextAt(1, 21, 41), MenuPrompt + " ");
     EXPECT_TRUE(Shows(session.CellAt(1, 21), look.message) && Shows(session.CellAt(1, 61), look.message));
-    for (int entry = 1; entry <= 6; ++entry) {
-        if (!MenuEntries[entry - 1].empty()) {
-            EXPECT_EQ(session.TextAt(6 + entry, 23, 37), MenuEntries[entry - 1]);
-        }
+    for (int entry = 1; entry <= MenuEntryCount; ++entry) {
+        EXPECT_EQ(session.TextAt(6 + entry, 23, 37), MainMenuEntries[static_cast<std::size_t>(entry - 1)].text);
     }
     EXPECT_EQ(HighlightedEntry(session, look), 1);
 
@@ -77,7 +66,7 @@ TEST_P(MainMenuScreen, ShowsTheBoxAndMovesTheBarWithTheCursorKeys)
     ASSERT_TRUE(session.Up());
     ASSERT_TRUE(session.WaitFor(BarOn(1, look), BarText(1)));
     ASSERT_TRUE(session.Up());
-    ASSERT_TRUE(session.WaitFor(BarOn(6, look), BarText(6) + " (up from the first)"));
+    ASSERT_TRUE(session.WaitFor(BarOn(EndEntry, look), BarText(EndEntry) + " (up from the first)"));
     ASSERT_TRUE(session.Down());
     ASSERT_TRUE(session.WaitFor(BarOn(1, look), BarText(1) + " (down from the last)"));
     EXPECT_EQ(session.TextAt(1, 21, 41), MenuPrompt + " ");
@@ -105,7 +94,7 @@ TEST(MainMenu, FollowsMouseMotionAndChoosesWithTheLeftButton)
     ASSERT_TRUE(session.Up());
     ASSERT_TRUE(session.WaitFor(BarOn(1, ColourLook), BarText(1)));
     ASSERT_TRUE(session.Up());
-    ASSERT_TRUE(session.WaitFor(BarOn(6, ColourLook), BarText(6)));
+    ASSERT_TRUE(session.WaitFor(BarOn(EndEntry, ColourLook), BarText(EndEntry)));
 
     ASSERT_TRUE(session.SendMouseSgr(PtySession::MouseButton::Left, 11, 40, PtySession::MouseAction::Press));
     session.SendMouseSgr(PtySession::MouseButton::Left, 11, 40, PtySession::MouseAction::Release);
@@ -165,9 +154,9 @@ struct EndCase {
 
 void PrintTo(const EndCase& end_case, std::ostream* out) { *out << end_case.name; }
 
-class EndEntry : public testing::TestWithParam<EndCase> {};
+class EndOfTheProgram : public testing::TestWithParam<EndCase> {};
 
-TEST_P(EndEntry, ClearsTheScreenRestoresTheTerminalAndExitsWithZero)
+TEST_P(EndOfTheProgram, ClearsTheScreenRestoresTheTerminalAndExitsWithZero)
 {
     WortfixSession session({.animations = false});
     ASSERT_TRUE(StartAtMainMenu(session, ColourLook, "\r"));
@@ -179,7 +168,7 @@ TEST_P(EndEntry, ClearsTheScreenRestoresTheTerminalAndExitsWithZero)
     for (int i = 0; i < GetParam().downs; ++i) keys += session.CursorKey('B');
     for (int i = 0; i < GetParam().ups; ++i) keys += session.CursorKey('A');
     ASSERT_TRUE(session.SendKeys(keys));
-    ASSERT_TRUE(session.WaitFor(BarOn(6, ColourLook), BarText(6)));
+    ASSERT_TRUE(session.WaitFor(BarOn(EndEntry, ColourLook), BarText(EndEntry)));
     ASSERT_TRUE(session.SendKeys("\r"));
 
     const auto status = session.WaitExit();
@@ -199,8 +188,8 @@ TEST_P(EndEntry, ClearsTheScreenRestoresTheTerminalAndExitsWithZero)
     EXPECT_TRUE(session.PenIsDefault());
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, EndEntry,
-                         testing::Values(EndCase{"DownFiveTimes", 5, 0}, EndCase{"UpOnce", 0, 1}),
+INSTANTIATE_TEST_SUITE_P(Keys, EndOfTheProgram,
+                         testing::Values(EndCase{"DownToTheLast", EndEntry - 1, 0}, EndCase{"UpOnce", 0, 1}),
                          [](const testing::TestParamInfo<EndCase>& test) { return test.param.name; });
 
 }  // namespace

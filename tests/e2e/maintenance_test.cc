@@ -46,19 +46,28 @@ bool Choose(WortfixSession& session, int entry)
     return session.SendKeys("\r");
 }
 
+// From the start to the entry form with the test's term and explanation
+// typed and F2 pressed: the form shows the term in capitals, ready to store.
+::testing::AssertionResult TypeTheTestTerm(WortfixSession& session)
+{
+    if (auto started = StartAtMainMenu(session); !started) return started;
+    if (!Choose(session, MainMenuEntryOf(Feature::AddTerms)))
+        return ::testing::AssertionFailure() << "the program took no keys";
+    auto form = session.WaitFor([](const PtySession& s) { return s.TextAt(1, 21, 16) == " Daten eingeben!"; },
+                                "the entry form");
+    if (!form) return form;
+    if (!session.SendKeys("quxwortfix\rTesteintrag zum Finden\r\r\r" + F2))
+        return ::testing::AssertionFailure() << "the program took no keys";
+    return session.WaitFor([](const PtySession& s) { return s.TextAt(20, 44, 10) == "QUXWORTFIX"; },
+                           "the term in capitals");
+}
+
 TEST(Maintenance, AnAddedTermIsFoundByTheSearch)
 {
     ShippedDataCopy data;
     const auto before = std::filesystem::file_size(data.File("WORTFIXQ.DBS"));
     WortfixSession session({.animations = false, .data_directory = data.Path()});
-    ASSERT_TRUE(StartAtMainMenu(session));
-
-    ASSERT_TRUE(Choose(session, 2));
-    ASSERT_TRUE(session.WaitFor([](const PtySession& s) { return s.TextAt(1, 21, 16) == " Daten eingeben!"; },
-                                "the entry form"));
-    ASSERT_TRUE(session.SendKeys("quxwortfix\rTesteintrag zum Finden\r\r\r" + F2));
-    ASSERT_TRUE(session.WaitFor([](const PtySession& s) { return s.TextAt(20, 44, 10) == "QUXWORTFIX"; },
-                                "the term in capitals"));
+    ASSERT_TRUE(TypeTheTestTerm(session));
     EXPECT_EQ(session.TextAt(20, 28, 8), "WORTFIXQ");
     ASSERT_TRUE(session.Down() && session.SendKeys("\r"));  // "Begriff speichern"
     const std::string number = std::to_string(before / 100 + 1);
@@ -68,7 +77,7 @@ TEST(Maintenance, AnAddedTermIsFoundByTheSearch)
     ASSERT_TRUE(session.Down() && session.SendKeys("\r"));  // "E N D E"
     ASSERT_TRUE(session.WaitFor(MainMenuIn(ColourLook), "the main menu"));
 
-    ASSERT_TRUE(Choose(session, 1));
+    ASSERT_TRUE(Choose(session, MainMenuEntryOf(Feature::StartSearch)));
     ASSERT_TRUE(session.WaitFor([](const PtySession& s) { return s.Contains("Suchtext eingeben!"); }, "the search"));
     ASSERT_TRUE(session.SendKeys("Quxw\r"));
     ASSERT_TRUE(session.WaitFor(
@@ -84,13 +93,7 @@ TEST(Maintenance, AStoreThatWaitsForAHeldDatabaseIsGivenUpWithEsc)
     ShippedDataCopy data;
     const std::string before = FileBytes(data.File("WORTFIXQ.DBS"));
     WortfixSession session({.animations = false, .data_directory = data.Path()});
-    ASSERT_TRUE(StartAtMainMenu(session));
-    ASSERT_TRUE(Choose(session, 2));
-    ASSERT_TRUE(session.WaitFor([](const PtySession& s) { return s.TextAt(1, 21, 16) == " Daten eingeben!"; },
-                                "the entry form"));
-    ASSERT_TRUE(session.SendKeys("quxwortfix\rTesteintrag zum Finden\r\r\r" + F2));
-    ASSERT_TRUE(session.WaitFor([](const PtySession& s) { return s.TextAt(20, 44, 10) == "QUXWORTFIX"; },
-                                "the term in capitals"));
+    ASSERT_TRUE(TypeTheTestTerm(session));
     const HeldLock other(data.File("WORTFIXQ.DBS"));
     ASSERT_TRUE(session.Down() && session.SendKeys("\r"));  // "Begriff speichern"
     ASSERT_TRUE(session.WaitFor(
@@ -115,7 +118,7 @@ TEST(Maintenance, ExportsThePrivateEntriesIntoTheExportDirectory)
     WortfixSession session({.animations = false, .data_directory = data.Path(),
                             .environment = {{"WORTFIX_EXPORT_DIR", stick.Path().string()}}});
     ASSERT_TRUE(StartAtMainMenu(session));
-    ASSERT_TRUE(Choose(session, 4));
+    ASSERT_TRUE(Choose(session, MainMenuEntryOf(Feature::ExportPrivate)));
     ASSERT_TRUE(session.WaitFor([](const PtySession& s) { return s.Contains("Mit F1= Kopieren"); }, "the offer"));
     EXPECT_EQ(session.TextAt(13, 26, 8), "WORTFIXZ");
     EXPECT_EQ(session.TextAt(13, 48, 7), "    300");
@@ -140,7 +143,7 @@ TEST(Maintenance, AMissingExportDirectoryEndsWithAReportAndNoSuccess)
     WortfixSession session({.animations = false, .data_directory = data.Path(),
                             .environment = {{"WORTFIX_EXPORT_DIR", (parent.Path() / "fehlt").string()}}});
     ASSERT_TRUE(StartAtMainMenu(session));
-    ASSERT_TRUE(Choose(session, 4));
+    ASSERT_TRUE(Choose(session, MainMenuEntryOf(Feature::ExportPrivate)));
     ASSERT_TRUE(session.WaitFor([](const PtySession& s) { return s.Contains("Mit F1= Kopieren"); }, "the offer"));
     ASSERT_TRUE(session.SendKeys(F1));
     const auto status = session.WaitExit();
@@ -161,7 +164,7 @@ TEST(Maintenance, TheDemonstrationRunsUntilF1)
     WortfixSession session({.animations = false, .data_directory = data.Path(),
                             .environment = {{"WORTFIX_DEMO_PAUSE", "5"}}});
     ASSERT_TRUE(StartAtMainMenu(session));
-    ASSERT_TRUE(Choose(session, 3));
+    ASSERT_TRUE(Choose(session, MainMenuEntryOf(Feature::DemoBrowser)));
     ASSERT_TRUE(session.WaitFor([](const PtySession& s) { return s.TextAt(10, 13, 10) == " WORTFIXA "; }, "the demo"));
     // It moves on by itself: the record number grows.
     ASSERT_TRUE(session.WaitFor([](const PtySession& s) { return std::atoi(s.TextAt(14, 21, 4).c_str()) >= 120; },
@@ -170,7 +173,7 @@ TEST(Maintenance, TheDemonstrationRunsUntilF1)
     ASSERT_TRUE(session.SendKeys(F1));
     ASSERT_TRUE(session.WaitFor(MainMenuIn(ColourLook), "the main menu after F1"));
     // Esc ends it too, for the terminals that keep F1 for their own help.
-    ASSERT_TRUE(Choose(session, 3));
+    ASSERT_TRUE(Choose(session, MainMenuEntryOf(Feature::DemoBrowser)));
     ASSERT_TRUE(session.WaitFor([](const PtySession& s) { return s.TextAt(10, 13, 10) == " WORTFIXA "; }, "the demo again"));
     ASSERT_TRUE(session.SendKeys("\x1b"));
     ASSERT_TRUE(session.WaitFor(MainMenuIn(ColourLook), "the main menu after Esc"));
@@ -181,7 +184,7 @@ TEST(Maintenance, TheNotesPageLineByLineAndAPageAtATime)
     ShippedDataCopy data;
     WortfixSession session({.animations = false, .data_directory = data.Path()});
     ASSERT_TRUE(StartAtMainMenu(session));
-    ASSERT_TRUE(Choose(session, 5));
+    ASSERT_TRUE(Choose(session, MainMenuEntryOf(Feature::InfoMenu)));
     ASSERT_TRUE(session.WaitFor([](const PtySession& s) { return s.Contains("Hinweise  zum WORTFIX"); }, "the menu"));
     ASSERT_TRUE(session.SendKeys("\r"));
     ASSERT_TRUE(session.WaitFor([](const PtySession& s) { return s.Contains("Mit Pfeiltasten/Maus = Bl"); }, "the notes"));

@@ -218,7 +218,7 @@ TEST(RandomInput, KeysAndMouseReportsNeitherCrashNorHangNorChangeDataBeyondAStor
                 continue;
             }
             const Look& look = MainMenuShown(session, ColourLook) ? ColourLook : MonochromeLook;
-            for (int step = 0; step < 6 && HighlightedEntry(session, look) != 6; ++step) {
+            for (int step = 0; step < MenuEntryCount && HighlightedEntry(session, look) != EndEntry; ++step) {
                 ASSERT_TRUE(session.Down());
                 ASSERT_TRUE(session.WaitForSilence(std::chrono::milliseconds{20}));
             }

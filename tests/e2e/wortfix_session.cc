@@ -18,7 +18,6 @@ SessionOptions SessionFor(const WortfixOptions& options, const std::filesystem::
 
 constexpr int EntryColumn = 23;
 constexpr int EntryWidth = 37;
-constexpr int EntryCount = 6;
 
 bool EntryIn(const ScreenView& screen, int entry, Look::Pair colours)
 {
@@ -71,7 +70,7 @@ bool MainMenuShown(const ScreenView& screen, const Look& look)
 int HighlightedEntry(const ScreenView& screen, const Look& look)
 {
     int highlighted = 0;
-    for (int entry = 1; entry <= EntryCount; ++entry) {
+    for (int entry = 1; entry <= MenuEntryCount; ++entry) {
         if (EntryIn(screen, entry, look.bar)) {
             if (highlighted != 0) return 0;
             highlighted = entry;

@@ -11,12 +11,16 @@
 #include <string_view>
 #include <vector>
 
+#include "shell/main_menu.hh"
 #include "tests/e2e/pty_session.hh"
 
 namespace wortfix::e2e {
 
 inline const std::string NoticeMessage = "Bitte betätigen Sie eine beliebige Taste";
 inline const std::string MenuPrompt = "Bitte mittels Cursor ein Programm wählen";  // cut to 41 columns
+// The main menu's entries are numbered from 1, in the rows from 7 on.
+inline constexpr int MenuEntryCount = static_cast<int>(MainMenuEntries.size());
+inline constexpr int EndEntry = MainMenuEntryOf(Feature::End);
 
 // The colours a user sees in one colour mode, as foreground/background pairs.
 struct Look {
@@ -77,7 +81,7 @@ bool NoticeShown(const ScreenView& screen);
 // The main menu box with its shadow, the prompt, the bar on one entry, and
 // the notice gone.
 bool MainMenuShown(const ScreenView& screen, const Look& look);
-// The entry 1-6 under the bar, 0 unless exactly one entry is highlighted
+// The entry 1..MenuEntryCount under the bar, 0 unless exactly one entry is highlighted
 // over its full width and the others are in the menu colours.
 int HighlightedEntry(const ScreenView& screen, const Look& look);
 

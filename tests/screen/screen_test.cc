@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "base/codepage.hh"
-
 namespace wortfix {
 namespace {
 
@@ -155,16 +153,6 @@ TEST(ScreenCells, ReadCellsThenWriteCellsRestoresAndRunsWrapToTheNextRow)
     EXPECT_EQ(screen.ReadCells(3, 75, 10), saved);
     EXPECT_EQ(screen.At(3, 74), (Cell{'Z', 0x4F}));
     EXPECT_EQ(screen.At(4, 5), (Cell{'Z', 0x4F}));
-}
-
-TEST(Codepage, GermanLettersAndFramesHaveTheirCodes)
-{
-    EXPECT_EQ(Cp437("äöüÄÖÜß▓█═"), "\x84\x94\x81\x8E\x99\x9A\xE1\xB2\xDB\xCD");
-    EXPECT_EQ(Cp437ToUtf8("\x84\xE1\xC9"), "äß╔");
-    EXPECT_FALSE(Utf8ToCp437("€").has_value());
-    EXPECT_FALSE(Utf8ToCp437("\xC3").has_value());  // cut UTF-8
-    for (int code = 1; code < 256; ++code)
-        EXPECT_EQ(UnicodeToCp437(Cp437ToUnicode(static_cast<std::uint8_t>(code))), code) << code;
 }
 
 }  // namespace

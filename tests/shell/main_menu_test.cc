@@ -20,39 +20,45 @@ struct MainMenuTest : ShellFixture {
 
 TEST_F(MainMenuTest, EachEntryStartsItsFeatureWithTheBarStartingOnTheFirst)
 {
-    const Feature features[] = {Feature::StartSearch, Feature::AddTerms, Feature::DemoBrowser,
-                                Feature::ExportPrivate, Feature::InfoMenu, Feature::End};
-    const std::string texts[] = {
-        Cp437("      Begriff suchen und zeigen      "), Cp437("         Begriffe hinzufügen         "),
-        Cp437("          Demo der Begriffe          "), Cp437("    Privat-Bibliothek exportieren    "),
-        "",  // the information entry's wording is free
-        Cp437("               E N D E               "),
-    };
     MakeDateText(shell, 23, 9, 1993);
-    for (int entry = 1; entry <= 6; ++entry) {
+    const int count = static_cast<int>(MainMenuEntries.size());
+    for (int entry = 1; entry <= count; ++entry) {
         // A window the finished feature left open; the menu closes it first.
         windows.OpenWindow({.top = 10, .left = 10, .height = 6, .width = 20, .frame = 2, .attribute = 0x4F, .shadow = 4});
-        EXPECT_EQ(Choose(entry), features[entry - 1]) << entry;
+        const Feature feature = MainMenuEntries[static_cast<std::size_t>(entry - 1)].feature;
+        EXPECT_EQ(Choose(entry), feature) << entry;
         EXPECT_EQ(windows.OpenCount(), 0) << entry;
 
         const CellGrid& menu = Screens().front();
-        for (int i = 1; i <= 6; ++i) {
+        for (int i = 1; i <= count; ++i) {
             std::string shown;
             for (int column = 23; column < 23 + 37; ++column)
                 shown += static_cast<char>(CellOf(menu, 6 + i, column).character);
-            if (!texts[i - 1].empty()) {
-                EXPECT_EQ(shown, texts[i - 1]) << i;
-            }
+            EXPECT_EQ(shown, Cp437(MainMenuEntries[static_cast<std::size_t>(i - 1)].text)) << i;
             EXPECT_EQ(CellOf(menu, 6 + i, 23).attribute, i == 1 ? 0x4F : 0x71) << "the bar starts on entry 1";
         }
         EXPECT_EQ(CellOf(menu, 6, 22).character, 0xC9);
         EXPECT_EQ(CellOf(menu, 13, 60).character, 0xBC);
-        if (features[entry - 1] != Feature::End) {
+        if (feature != Feature::End) {
             EXPECT_EQ(RowText(1, 21, 41), Cp437("Bitte mittels Cursor ein Programm wählen "));
             EXPECT_EQ(console.screen().At(10, 30), (Cell{0xB2, 0x17})) << "the box is gone";
             EXPECT_EQ(RowText(1, 64, 17), "23.September 1993");
         }
     }
+}
+
+// A new row keeps the box whole: one width for every text, each feature once,
+// the end of the program last.
+TEST_F(MainMenuTest, TheTableHasOneWidthOneRowPerFeatureAndEndsWithTheEnd)
+{
+    for (const MainMenuEntry& entry : MainMenuEntries) {
+        const std::optional<std::string> text = Utf8ToCp437(entry.text);
+        ASSERT_TRUE(text.has_value()) << entry.text;
+        EXPECT_EQ(text->size(), 37U) << entry.text;
+        EXPECT_EQ(MainMenuEntries[static_cast<std::size_t>(MainMenuEntryOf(entry.feature) - 1)].text, entry.text)
+            << "a feature in two rows: " << entry.text;
+    }
+    EXPECT_EQ(MainMenuEntries.back().feature, Feature::End);
 }
 
 // The box with the bar on its first entry and the shadow, on the desktop.
@@ -105,7 +111,7 @@ TEST_F(MainMenuTest, TheLastEntryClearsTheScreenInTheTitleColours)
 {
     for (const std::string mode : {"F", "M"}) {
         UseMode(mode);
-        ASSERT_EQ(Choose(6), Feature::End);
+        ASSERT_EQ(Choose(MainMenuEntryOf(Feature::End)), Feature::End);
         const Cell blank{' ', static_cast<std::uint8_t>(mode == "F" ? 0x71 : 0x70)};
         for (const Cell& cell : console.screen().Cells()) ASSERT_EQ(cell, blank) << mode;
     }

@@ -18,6 +18,7 @@
 #include "records/entry_record.hh"
 #include "records/sense_term.hh"
 #include "records/letter_rules.hh"
+#include "records/regular_file.hh"
 #include "tools/wortfix-db/database_image.hh"
 #include "tools/wortfix-db/german_order.hh"
 #include "tools/wortfix-db/side_by_side.hh"

@@ -356,7 +356,7 @@ private:
         int hits = 0;
         bool is_term = false;
         const std::string name = *DatabaseFileName(state.DatabaseLetter);
-        if (!files_.OpenDatabaseIfExists(state.DatabaseLetter)) {
+        if (!files_.database.OpenIfExists(state.DatabaseLetter)) {
             // A directory without any database is the wrong one; a missing
             // database is no answer "nothing found".
             const auto unusable = UnusableDataDirectory(directory_);
@@ -369,7 +369,7 @@ private:
             ++hits;
             is_term = is_term || TrimmedKey(record.term) == key;
         });
-        const auto damage = DamagedDatabaseText(directory_, name, files_.ByteLength());
+        const auto damage = DamagedDatabaseText(directory_, name, files_.database.ByteLength());
         files_.CloseAllFiles();
         if (damage) {
             std::cout.flush();
@@ -423,11 +423,11 @@ private:
     void PrintEntries(const DictionaryTerm& term, const std::string& members)
     {
         for (const TermPlace& place : term.places) {
-            if (!files_.DatabaseIsOpen() || files_.OpenLetter() != place.letter) {
+            if (!files_.database.IsOpen() || files_.database.Letter() != place.letter) {
                 files_.CloseAllFiles();
-                if (!files_.OpenDatabaseIfExists(place.letter)) continue;
+                if (!files_.database.OpenIfExists(place.letter)) continue;
             }
-            const EntryRecord record = files_.ReadRecord(place.record);
+            const EntryRecord record = files_.database.ReadRecord(place.record);
             PrintEntry(std::cout, {place.letter, place.record, place.private_bank, &record, std::nullopt, 0, members},
                        Format());
         }
@@ -509,7 +509,7 @@ int SearchCommand(const std::vector<std::string>& arguments)
         const auto opened = [&](char letter, const DatabaseFiles* files) {
             const std::string name = *DatabaseFileName(letter);
             if (files == nullptr) incomplete.push_back(MissingDatabaseText(directory, name));
-            else if (auto damage = DamagedDatabaseText(directory, name, files->ByteLength()))
+            else if (auto damage = DamagedDatabaseText(directory, name, files->database.ByteLength()))
                 incomplete.push_back(std::move(*damage));
         };
         const long hits = SearchAllDatabases(
@@ -610,8 +610,8 @@ int ExportCommand(const std::vector<std::string>& arguments)
     files.SetLockWait(&wait);
     long long private_bytes = 0;
     for (const char letter : DatabaseLetters) {
-        if (!files.OpenDatabaseIfExists(letter)) continue;
-        private_bytes += PrivateBytes(files.PrivateEntries());
+        if (!files.database.OpenIfExists(letter)) continue;
+        private_bytes += PrivateBytes(PrivateEntries(files.database));
         files.CloseAllFiles();
     }
     std::cout << "Privatbank: " << private_bytes << " Byte\n";
@@ -621,7 +621,7 @@ int ExportCommand(const std::vector<std::string>& arguments)
     }
     int written = 0;
     for (const char letter : DatabaseLetters) {
-        if (!files.OpenDatabaseIfExists(letter)) continue;
+        if (!files.database.OpenIfExists(letter)) continue;
         const RecordNumber records = ExportPrivateEntries(files, target);
         files.CloseAllFiles();
         if (records == 0) continue;

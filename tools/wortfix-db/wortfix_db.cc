@@ -284,10 +284,10 @@ int Bench(const std::vector<std::string>& arguments)
     const auto start = std::chrono::steady_clock::now();
     for (const char letter : DatabaseLetters) {
         if (!std::filesystem::exists(directory / *DatabaseFileName(letter))) continue;
-        if (!files.OpenDatabase(letter)) continue;
+        if (!files.database.Open(letter)) continue;
         ++databases;
-        const RecordNumber count = files.RecordCount();
-        for (RecordNumber n = 1; n <= count; ++n) files.ReadRecord(n);
+        const RecordNumber count = files.database.RecordCount();
+        for (RecordNumber n = 1; n <= count; ++n) files.database.ReadRecord(n);
         records += count;
         files.CloseAllFiles();
     }
