@@ -136,13 +136,13 @@ TEST_F(DatabaseBuilderTest, TheRecordsOfAWordKeepTheOrderOfTheirMeanings)
           "Ban\tBann\n"
           "bank\tklein\n",
           directory.path());
-    ASSERT_TRUE(files.OpenDatabase('B'));
+    ASSERT_TRUE(files.database.Open('B'));
     const char* const expected[] = {"Ban", "bank", "Bank", "Bank (Sitzmöbel)", "Bank (Aufschub)", "Bank",
                                     "Bankangestellter"};
     for (int i = 0; i < 7; ++i) EXPECT_EQ(Term(files, 101 + i), expected[i]) << i;
-    EXPECT_EQ(files.ReadRecord(102).line1.substr(0, 5), "klein");
-    EXPECT_EQ(files.ReadRecord(103).line1.substr(0, 4), "Geld");
-    EXPECT_EQ(files.ReadRecord(106).line1.substr(0, 4), "Sand");
+    EXPECT_EQ(files.database.ReadRecord(102).line1.substr(0, 5), "klein");
+    EXPECT_EQ(files.database.ReadRecord(103).line1.substr(0, 4), "Geld");
+    EXPECT_EQ(files.database.ReadRecord(106).line1.substr(0, 4), "Sand");
 }
 
 TEST_F(DatabaseBuilderTest, ALetterWithoutEntriesGetsAnEmptyDatabase)
