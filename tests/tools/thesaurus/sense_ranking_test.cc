@@ -66,6 +66,17 @@ TEST(SenseRanking, NamesComeAfterKindsAndLeadWhereTheOnlySynonymIsRare)
     EXPECT_FALSE(common.at("Stadt")[0].senses.narrower_first);
 }
 
+// A narrower line goes to the meaning that holds its other generic terms;
+// one that names no other goes to the first.
+TEST(SenseRanking, NarrowerTermsGoToTheMeaningTheyFallUnder)
+{
+    const auto words = SensesOfText(ReadFixtureText(WORTFIX_NAMES_FIXTURE), RankingOf("geldinstitut\nsitzbank\n"));
+    const auto& bank = words.at("Bank");
+    EXPECT_EQ(TermsOf(bank), (std::vector<std::string>{"Bank", "Bank (Sitzbank)"}));
+    EXPECT_EQ(bank[0].senses.narrower, std::vector<std::string>{"Sparkasse"});
+    EXPECT_EQ(bank[1].senses.narrower, std::vector<std::string>{"Parkbank"});
+}
+
 TEST(SenseRanking, TheEditorialFileChoosesTheFirstMeaningAndNamesWhatItCannotMatch)
 {
     const std::string thesaurus = ReadFixtureText(WORTFIX_NAMES_FIXTURE) + ReadFixtureText(WORTFIX_ORDERING_FIXTURE).substr(6);
