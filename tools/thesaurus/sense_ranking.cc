@@ -213,6 +213,9 @@ public:
     WordRecords(const Thesaurus& thesaurus, const WordFrequencies& frequencies)
         : thesaurus_(thesaurus), frequencies_(frequencies)
     {
+        for (const auto& synset : thesaurus.synsets) {
+            for (const auto& generic : synset.generics) generic_texts_.insert(generic.text);
+        }
     }
 
     std::vector<SenseRecord> Make(const std::string& word, const TermSources& sources) const
@@ -266,8 +269,9 @@ private:
 
     // Each line of which the word is the generic term is named by its best
     // member not shown yet; kinds (compounds ending in the word: Großstadt
-    // under Stadt) before the rest, among which are the names, then in the
-    // member order.
+    // under Stadt) before the rest, among which are the names; within both
+    // those with narrower terms of their own (Laubbaum under Baum) first, then
+    // in the member order.
     std::vector<std::string> NarrowerOf(const std::string& word, const std::vector<std::size_t>& narrower_synsets,
                                         const std::vector<std::string>& shown) const
     {
@@ -283,7 +287,8 @@ private:
                 if (!seen.insert(*text).second) continue;
                 const std::string lower = LowerCase(item.text);
                 const bool kind = lower.size() > ending.size() && lower.ends_with(ending) && !IsPhrase(item);
-                narrower.push_back({{kind ? 0 : 1, RankOf(item, thesaurus_, frequencies_)}, *text});
+                const int group = (kind ? 0 : 2) + (generic_texts_.contains(item.text) ? 0 : 1);
+                narrower.push_back({{group, RankOf(item, thesaurus_, frequencies_)}, *text});
                 break;
             }
         }
@@ -334,6 +339,7 @@ private:
 
     const Thesaurus& thesaurus_;
     const WordFrequencies& frequencies_;
+    std::unordered_set<std::string> generic_texts_;
 };
 
 bool IsInitialLetter(char32_t c)

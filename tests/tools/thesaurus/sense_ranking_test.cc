@@ -60,7 +60,10 @@ TEST(SenseRanking, NamesComeAfterKindsAndLeadWhereTheOnlySynonymIsRare)
     const auto words = SensesOfText(ReadFixtureText(WORTFIX_NAMES_FIXTURE), RankingOf("köln\ngeld\n"));
     const auto& stadt = words.at("Stadt");
     ASSERT_EQ(stadt.size(), 1u);
-    EXPECT_EQ(stadt[0].senses, (TermSenses{{"Kommune"}, {"Großstadt", "Hauptstadt", "Köln"}, {"Ort"}, true}));
+    // Kinds with narrower terms of their own first, then the other kinds, the
+    // name last although it is the commonest word.
+    EXPECT_EQ(stadt[0].senses,
+              (TermSenses{{"Kommune"}, {"Hansestadt", "Großstadt", "Hauptstadt", "Köln"}, {"Ort"}, true}));
     // With a common synonym the synonyms lead.
     const auto common = SensesOfText(ReadFixtureText(WORTFIX_NAMES_FIXTURE), RankingOf("kommune\n"));
     EXPECT_FALSE(common.at("Stadt")[0].senses.narrower_first);
