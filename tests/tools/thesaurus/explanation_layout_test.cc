@@ -47,6 +47,9 @@ TEST(ExplanationLayout, LaysOutTheExplanation)
          Lines{"Unterbegriffe: Großstadt", "Kommune", "Oberbegriff: Ort"}},
         {{{}, {"Allee", "Gasse", "Hauptstraße", "Landstraße", "Sackgasse", "Weg"}, {}},
          Lines{"Unterbegriffe: Allee,", "Gasse, Hauptstraße,", "Landstraße, Sackgasse, Weg"}},
+        // A named list starts with an item that fits on the line of its name.
+        {{{}, {"Experimentierküche", "Galley"}, {}}, Lines{"Unterbegriffe: Galley,", "Experimentierküche", ""}},
+        {{{}, {"Dienstag Abend"}, {"Tageszeit"}}, Lines{"Unterbegriffe:", "Dienstag Abend", "Oberbegriff: Tageszeit"}},
         // Several generic terms over the lines left, in the plural.
         {{{}, {}, {"Bekleidung", "Kleidung", "Outfit", "Garderobe"}},
          Lines{"Oberbegriffe: Bekleidung,", "Kleidung, Outfit, Garderobe", ""}},
