@@ -366,7 +366,8 @@ RankedSenses RankSenses(Thesaurus& thesaurus, const WordFrequencies& frequencies
     RankMembers(thesaurus, frequencies);
     RankedSenses result;
     auto terms = CollectTerms(thesaurus);
-    for (auto& [term, sources] : terms) {
+    for (auto& [word, sources] : terms) {
+        const std::string& term = word;
         auto& meanings = sources.meanings;
         std::sort(meanings.begin(), meanings.end(), [](const auto& a, const auto& b) { return a.rank < b.rank; });
         // A line of the word alone, when the source files narrower terms under
