@@ -93,8 +93,8 @@ std::optional<std::array<std::string, 3>> LayOutExplanation(const TermSenses& se
     const List synonyms{"", "", &senses.synonyms};
     const List narrower{"Unterbegriffe:", "Unterbegriffe:", &senses.narrower};
     const List generics{"Oberbegriff:", "Oberbegriffe:", &senses.generics};
-    const List& lead = senses.narrower_first ? narrower : synonyms;
-    const List& other = senses.narrower_first ? synonyms : narrower;
+    const List& lead = synonyms;
+    const List& other = narrower;
 
     // One line stays free for a generic term that fits on it, and one for
     // the beginning of the other list.

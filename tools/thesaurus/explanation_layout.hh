@@ -11,8 +11,7 @@ namespace wortfix {
 
 // The explanation lines of a record: the synonyms, joined by ", ", then
 // "Unterbegriffe: A, B" and "Oberbegriff: X" (or "Oberbegriffe: X, Y"), each
-// starting a line of its own; the narrower terms before the synonyms where
-// narrower_first says so. A named list starts with the first of its items
+// starting a line of its own. A named list starts with the first of its items
 // that fits on the line of its name. An item moves to the next line whole
 // unless it alone is longer than a line, then it is wrapped at blanks. Room
 // goes first to the leading list, keeping a line for the other list and one

@@ -230,7 +230,7 @@ public:
             const auto& synset = thesaurus_.synsets[sources.meanings[m].synset];
             SenseRecord record{word, MeaningOf(word, synset)};
             record.senses.narrower = NarrowerOf(word, narrower[m], record.senses.synonyms);
-            record.senses.narrower_first = !record.senses.narrower.empty() && OnlySynonymSaysLittle(word, synset);
+            if (!record.senses.narrower.empty() && OnlySynonymSaysLittle(word, synset)) record.senses.synonyms.clear();
             const auto& senses = record.senses;
             if (senses.synonyms.empty() && senses.narrower.empty() && senses.generics.empty()) continue;
             records.push_back(std::move(record));
@@ -264,7 +264,28 @@ private:
             if (only != nullptr) return false;
             only = &item;
         }
-        return only != nullptr && (only->labelled() || FrequencyOf(*only, frequencies_) == Unlisted);
+        return only != nullptr && (only->labelled() || IsRare(*only));
+    }
+
+    // A word not in the frequency list, or a phrase with such a word outside
+    // its parentheses.
+    bool IsRare(const ParsedItem& item) const
+    {
+        std::string_view text = item.text;
+        int depth = 0;
+        std::string word;
+        const auto listed = [&] { return word.empty() || frequencies_.RankOf(word).has_value(); };
+        for (const char c : text) {
+            if (c == '(') ++depth;
+            if (c == ')') --depth;
+            if (c == ' ' || c == '(' || c == ')') {
+                if (!listed()) return true;
+                word.clear();
+            } else if (depth == 0) {
+                word += c;
+            }
+        }
+        return !listed();
     }
 
     // Each line of which the word is the generic term is named by its best
