@@ -269,7 +269,8 @@ TEST_F(WortfixDbTool, AFileNameTooLongToLookAtIsAFailingFileNotACrash)
     ASSERT_EQ(deep.string().size(), PATH_MAX - 10u);
     const Result bench = Run("bench '" + deep.string() + "'");
     EXPECT_EQ(bench.status, 1);
-    EXPECT_EQ(bench.err, "wortfix-db: Fehler beim Lesen in WORTFIXA.DBS: " + ErrorCauseText(ENAMETOOLONG) + ".\n");
+    EXPECT_EQ(bench.err, "wortfix-db: Fehler beim Lesen in WORTFIXA.DBS: " + ErrorCauseText(ENAMETOOLONG) + ". " +
+                             ErrorRemedyText(ENAMETOOLONG) + "\n");
     EXPECT_EQ(bench.out, "");
 }
 
