@@ -58,8 +58,10 @@ LOCALE_PACKAGES=(locales)
 # sanitizers); the package test packs the test tree and runs lintian; tmux
 # and luit carry the test of the real terminal bytes; vim the test of the
 # synonyms in its 'thesaurusfunc'.
+# mythes-de: the thesaurus the shipped data are made from, against which a test
+# checks the editorial order of meanings (data/sense_order.tsv).
 TEST_PACKAGES=(libgtest-dev libgmock-dev libvterm-dev clang libclang-rt-dev "${PACKAGE_PACKAGES[@]}" tmux luit
-    vim "${LOCALE_PACKAGES[@]}")
+    vim "${LOCALE_PACKAGES[@]}" mythes-de)
 # The scale benchmarks' anchors (tests/bench/scale.sh, lookup_scale.sh; not
 # part of the tests): ripgrep, GNU time for the peak memory, perl for the
 # scaled source; dictd, dict and dictfmt for a local dictionary server, and
