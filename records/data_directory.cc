@@ -39,7 +39,7 @@ std::string HomeOfUser(SettingsReader& settings)
 // never touched, and an interrupted copy leaves nothing under the real name.
 void CopyWithoutReplacing(const std::filesystem::path& source, const std::filesystem::path& target)
 {
-    const auto contents = ReadFileIfPresent(source, Place);
+    const auto contents = ReadInstalledFileIfPresent(source, Place);
     if (!contents) throw FileError(ENOENT, source.string(), Place);
     WriteFileAtomically(target, *contents, Existing::Keep);
 }

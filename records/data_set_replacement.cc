@@ -175,6 +175,20 @@ void CompleteDatabase(const std::filesystem::path& staged, const std::filesystem
     RenameOrThrow(staged, current);
 }
 
+// Anything but a directory under the working directory's name (a file, a
+// link) is nothing an update left: it stays as it is and is named.
+FileError StagingOccupied(const std::filesystem::path& staging)
+{
+    const std::string kind = NonRegularKind(staging);
+    const std::string name = staging.filename().string();
+    return FileError::Described(EEXIST, staging.string(), Place,
+                                "Die Aktualisierung braucht " + staging.string() +
+                                    " als Arbeitsverzeichnis, dort liegt aber " +
+                                    (kind.empty() ? std::string("eine Datei") : kind) + ". Bitte " + name +
+                                    " entfernen oder umbenennen und die Aktualisierung wiederholen; es wurde "
+                                    "nichts geändert.");
+}
+
 // Rules 3 to 6; a kill before the mark leaves the old set, one after it the
 // new set (rule 7 drops or completes the rest). Returns the backup's name.
 std::string StageAndReplace(const std::filesystem::path& directory, const NamedFiles& files)
@@ -182,8 +196,10 @@ std::string StageAndReplace(const std::filesystem::path& directory, const NamedF
     // Rule 3.
     const auto staging = directory / UpgradeStagingName;
     std::error_code error;
-    if (!std::filesystem::create_directory(staging, error) || error)
-        throw FileError(error ? error.value() : EEXIST, staging.string(), Place);
+    if (!std::filesystem::create_directory(staging, error) || error) {
+        if (!error || error == std::errc::file_exists) throw StagingOccupied(staging);
+        throw FileError(error.value(), staging.string(), Place);
+    }
     SyncOrThrow(directory);
     const std::string backup = NewBackupName(directory);
     WriteFileAtomically(staging / BackupNote, backup + "\n");

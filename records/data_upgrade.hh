@@ -28,9 +28,13 @@ struct UpgradeSummary {
     // Databases whose private library cannot be told (nothing is changed
     // then), or why there is nothing to do.
     std::vector<std::string> problems;
+    // The stamp could not be read (DamagedStampText): the update compared
+    // the data as in a directory without a stamp.
+    std::string damaged_stamp;
 };
 
-// The one-line report: counts and the backup, in German.
+// The one-line report: counts and the backup, in German; after a damaged
+// stamp what became of it first, and never that the data were up to date.
 std::string UpgradeReport(const UpgradeSummary& summary);
 
 // Completes an update that had decided (every new file in place, the backup

@@ -4,13 +4,17 @@
 // every write, sync, link and rename of an update or undo.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <cerrno>
+#include <functional>
+#include <iterator>
 #include <map>
 #include <string>
 
 #include "base/codepage.hh"
 #include "base/file_error.hh"
+#include "base/version.hh"
 #include "records/data_stamp.hh"
 #include "records/data_upgrade.hh"
 #include "records/database_files.hh"
@@ -164,6 +168,182 @@ TEST_F(Upgrade, WithoutAStampEachDatabaseCountsAsFilledFromTheSetItResemblesOrKe
     EXPECT_EQ(summary.corrections_private, 2);  // Dach, Zaun
 }
 
+// What can stand under the stamp's name instead of a stamp.
+enum class StampDamage { Empty, Cut, Garbled, LinkToAStamp, Fifo, Directory };
+
+struct StampDamageCase {
+    StampDamage damage;
+    const char* name;
+    const char* words;  // how the report names it
+};
+
+constexpr StampDamageCase StampDamages[] = {
+    {StampDamage::Empty, "empty", "ist leer"},
+    {StampDamage::Cut, "cut", "ist abgeschnitten oder verändert"},
+    {StampDamage::Garbled, "garbled", "ist abgeschnitten oder verändert"},
+    {StampDamage::LinkToAStamp, "a link to a stamp elsewhere", "ist eine symbolische Verknüpfung, keine gewöhnliche Datei"},
+    {StampDamage::Fifo, "FIFO", "ist ein FIFO, keine gewöhnliche Datei"},
+    {StampDamage::Directory, "directory", "ist ein Verzeichnis, keine gewöhnliche Datei"},
+};
+
+// The old set with one explanation changed: the same terms in the same
+// places, so that without a stamp every differing record counts as the
+// user's correction.
+const std::string ExplainedAnewSource = [] {
+    std::string source = OldMasterSource;
+    source.replace(source.find("Birne\tFrucht\t(alt)"), 18, "Birne\tFrucht des\tBirnbaums");
+    return source;
+}();
+
+class DamagedStamp : public Upgrade {
+protected:
+    void SetUp() override
+    {
+        Upgrade::SetUp();
+        BuildSet(explained_.path(), ExplainedAnewSource);
+        Stamp();
+    }
+
+    void Damage(StampDamage damage)
+    {
+        const auto stamp = data_ / DataStampFileName;
+        const std::string text = ReadBytes(stamp);
+        std::filesystem::remove(stamp);
+        switch (damage) {
+        case StampDamage::Empty: WriteBytes(stamp, ""); break;
+        case StampDamage::Cut: WriteBytes(stamp, text.substr(0, text.size() / 2)); break;
+        case StampDamage::Garbled: WriteBytes(stamp, std::string(text).replace(text.size() / 2, 1, "\x07")); break;
+        case StampDamage::LinkToAStamp:
+            WriteBytes(elsewhere_, text);
+            std::filesystem::create_symlink(elsewhere_, stamp);
+            break;
+        case StampDamage::Fifo: ASSERT_EQ(::mkfifo(stamp.c_str(), 0644), 0); break;
+        case StampDamage::Directory: std::filesystem::create_directory(stamp); break;
+        }
+    }
+
+    // The update in a child with a deadline, so that a stamp that blocks
+    // fails the test instead of hanging it: its report, or "exception".
+    std::string UpgradeReportInChild()
+    {
+        const auto report = scratch_ / "report";
+        const ChildResult child = RunInChild([&] {
+            try {
+                WriteBytes(report, UpgradeReport(UpgradeDataDirectory(data_.path(), MasterOf(explained_.path()))));
+                return 0;
+            } catch (const FileError& error) {
+                WriteBytes(report, "FileError: " + error.Message());
+                return 1;
+            }
+        });
+        if (!child.exited) return child.Describe();
+        return ReadBytes(report);
+    }
+
+    TemporaryDirectory explained_;
+    TemporaryDirectory scratch_;
+    std::filesystem::path elsewhere_ = scratch_ / "anderswo";
+};
+
+// A stamp that cannot be read is reported, naming the file and what comes
+// of it, and the data are compared as without a stamp: never "up to date"
+// while the databases hold another set. A directory, which no new stamp can
+// replace, stops the update before anything changes.
+TEST_F(DamagedStamp, IsReportedAndTheUpdateDecidesAsWithoutAStamp)
+{
+    for (const StampDamageCase& c : StampDamages) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(data_ / DataStampFileName);
+        Stamp();
+        Damage(c.damage);
+        const auto before = DatabaseSnapshot(data_.path());
+        const std::string report = UpgradeReportInChild();
+        const std::string stamp = (data_ / DataStampFileName).string();
+        EXPECT_EQ(report.find("auf dem Stand"), std::string::npos) << report;
+        EXPECT_EQ(DatabaseSnapshot(data_.path()), before) << "Birne (alt) counts as the user's correction";
+        if (c.damage == StampDamage::Directory) {
+            EXPECT_EQ(report, "Der Stempel " + stamp + " " + c.words +
+                                  " und lässt sich nicht durch einen neuen ersetzen. Bitte ihn umbenennen oder "
+                                  "entfernen und die Aktualisierung wiederholen.");
+            EXPECT_TRUE(std::filesystem::is_directory(data_ / DataStampFileName));
+            continue;
+        }
+        EXPECT_EQ(report, "Der Stempel " + stamp + " " + c.words +
+                              "; aus welchen Stammdaten die Wortdaten stammen, ist damit unbekannt. Sie werden wie in "
+                              "einem Verzeichnis ohne Stempel mit den installierten verglichen, und der Stempel wird "
+                              "neu geschrieben. Die Wortdaten bleiben, wie sie sind: 1 Stammeintrag weicht von den "
+                              "installierten Stammdaten ab und gilt ohne Stempel als Korrektur; der Stempel ist neu "
+                              "geschrieben.");
+        const auto rewritten = ReadDataStamp(data_.path());
+        ASSERT_TRUE(rewritten);
+        EXPECT_EQ(rewritten->origin, MasterOf(explained_.path()).checksum);
+        if (c.damage == StampDamage::LinkToAStamp) {
+            EXPECT_FALSE(std::filesystem::is_symlink(data_ / DataStampFileName));
+            EXPECT_EQ(ReadBytes(elsewhere_), StampText(StampOf(MasterOf(old_master_.path()), ProgramVersion)))
+                << "the link's target is never written";
+        }
+    }
+}
+
+// At the program's start a damaged stamp gives way to one of unknown
+// origin, so that the update is offered rather than never again.
+TEST_F(DamagedStamp, AtStartGivesWayToAStampOfUnknownOriginAndTheUpdateIsOffered)
+{
+    const MasterSet installed = MasterOf(explained_.path());
+    for (const StampDamageCase& c : StampDamages) {
+        if (c.damage == StampDamage::Directory) continue;
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(data_ / DataStampFileName);
+        Stamp();
+        Damage(c.damage);
+        const ChildResult child = RunInChild([&] {
+            StampFilledDirectory(data_.path(), installed);
+            return 0;
+        });
+        ASSERT_TRUE(child.exited && child.code == 0) << child.Describe();
+        const auto stamp = ReadDataStamp(data_.path());
+        ASSERT_TRUE(stamp);
+        EXPECT_FALSE(stamp->origin);
+        EXPECT_TRUE(UpgradeOffered(data_.path(), installed));
+    }
+}
+
+// A file or a link under the name of the update's working directory is
+// nothing an update left: the update names it and says what to do, in
+// German, changes nothing and never touches what a link leads to.
+TEST_F(Upgrade, AFileOrLinkWhereTheWorkingDirectoryGoesIsNamedAndLeftAlone)
+{
+    Stamp();
+    TemporaryDirectory outside;
+    const auto staging = data_ / UpgradeStagingName;
+    const std::function<void()> occupy[] = {
+        [&] { WriteBytes(staging, "liegen geblieben"); },
+        [&] { std::filesystem::create_directory_symlink(outside.path(), staging); },
+        [&] { std::filesystem::create_symlink(outside / "nichts", staging); },
+    };
+    const char* const kinds[] = {"eine Datei", "eine symbolische Verknüpfung", "eine symbolische Verknüpfung"};
+    for (std::size_t i = 0; i < std::size(occupy); ++i) {
+        SCOPED_TRACE(kinds[i]);
+        std::filesystem::remove(staging);
+        occupy[i]();
+        const auto before = DatabaseSnapshot(data_.path());
+        try {
+            (void)UpgradeDataDirectory(data_.path(), MasterOf(new_master_.path()));
+            ADD_FAILURE() << "no refusal";
+        } catch (const FileError& error) {
+            EXPECT_EQ(error.Message(), "Die Aktualisierung braucht " + staging.string() +
+                                           " als Arbeitsverzeichnis, dort liegt aber " + kinds[i] +
+                                           ". Bitte .wortfix-update entfernen oder umbenennen und die Aktualisierung "
+                                           "wiederholen; es wurde nichts geändert.");
+        }
+        EXPECT_EQ(DatabaseSnapshot(data_.path()), before);
+        EXPECT_TRUE(Backups(data_.path()).empty());
+        EXPECT_TRUE(std::filesystem::is_empty(outside.path()));
+    }
+    std::filesystem::remove(staging);
+    EXPECT_TRUE(UpgradeDataDirectory(data_.path(), MasterOf(new_master_.path())).changed) << "once it is gone";
+}
+
 TEST_F(Upgrade, AFreshFillIsStampedWithItsSetAndOffersNothing)
 {
     const MasterSet installed = MasterOf(old_master_.path());
@@ -268,6 +448,20 @@ TEST_F(Upgrade, TheInstalledSetIsReadWholeOnlyWhenItsFilesChanged)
     EXPECT_EQ(InstalledSetName(old_master_.path(), data_.path()), MasterOf(new_master_.path()).checksum);
     EXPECT_EQ(InstalledSetName(old_master_.path(), data_ / "fehlt"), MasterOf(new_master_.path()).checksum);
     EXPECT_FALSE(InstalledSetName(data_ / "fehlt", data_.path())) << "no installed set";
+
+    // A FIFO or a directory under the cache's name is no cache: never read,
+    // never waited on; the name is computed.
+    for (const bool fifo : {true, false}) {
+        std::filesystem::remove_all(cache);
+        if (fifo)
+            ASSERT_EQ(::mkfifo(cache.c_str(), 0644), 0);
+        else
+            std::filesystem::create_directory(cache);
+        const ChildResult child = RunInChild([&] {
+            return InstalledSetName(old_master_.path(), data_.path()) == MasterOf(new_master_.path()).checksum ? 0 : 1;
+        });
+        EXPECT_TRUE(child.exited && child.code == 0) << (fifo ? "FIFO: " : "directory: ") << child.Describe();
+    }
 }
 
 // The calls of the record layer that put bytes, links and names on disk,
