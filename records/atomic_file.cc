@@ -1,3 +1,4 @@
+#include "records/directory_listing.hh"
 #include "records/atomic_file.hh"
 
 #include <fcntl.h>
@@ -150,11 +151,8 @@ int RemoveStaleTemporaries(const std::filesystem::path& path)
 {
     const std::string prefix = HiddenPrefix(path);
     const std::filesystem::path directory = path.parent_path().empty() ? "." : path.parent_path();
-    std::error_code error;
-    std::filesystem::directory_iterator entries(directory, error);
-    if (error) throw FileError(error.value(), directory.string(), Place);
     int removed = 0;
-    for (const auto& entry : entries) {
+    for (const auto& entry : DirectoryEntries(directory, Place)) {
         const std::string name = entry.path().filename().string();
         if (name.size() != prefix.size() + RandomPart || !name.starts_with(prefix)) continue;
         bool random = true;

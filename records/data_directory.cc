@@ -1,3 +1,4 @@
+#include "records/directory_listing.hh"
 #include "records/data_directory.hh"
 
 #include <fcntl.h>
@@ -109,9 +110,7 @@ void FillDataDirectory(const std::filesystem::path& to, const std::filesystem::p
     std::error_code error;
     if (from.empty() || !std::filesystem::is_directory(from, error)) return;
     if (std::filesystem::equivalent(from, to, error)) return;
-    std::filesystem::directory_iterator entries(from, error);
-    if (error) throw FileError(error.value(), from.string(), Place);
-    for (const auto& entry : entries) {
+    for (const auto& entry : DirectoryEntries(from, Place)) {
         const std::string name = entry.path().filename().string();
         if (name.empty() || name[0] == '.' || !entry.is_regular_file(error)) continue;
         const auto target = to / name;

@@ -19,6 +19,23 @@ constexpr const char* Place = "UpgradeDataDirectory";
 
 }  // namespace
 
+namespace {
+
+// " Die ältere Sicherung … ist entfernt.", or nothing when none was.
+std::string RemovedBackupsText(const std::vector<std::string>& removed)
+{
+    if (removed.empty()) return {};
+    if (removed.size() == 1) return " Die ältere Sicherung " + removed.front() + " ist entfernt.";
+    std::string names;
+    for (std::size_t i = 0; i < removed.size(); ++i) {
+        if (i > 0) names += i + 1 == removed.size() ? " und " : ", ";
+        names += removed[i];
+    }
+    return " Die älteren Sicherungen " + names + " sind entfernt.";
+}
+
+}  // namespace
+
 std::string UpgradeReport(const UpgradeSummary& summary)
 {
     if (!summary.changed && !summary.problems.empty()) return summary.problems.front();
@@ -37,11 +54,13 @@ std::string UpgradeReport(const UpgradeSummary& summary)
     if (!summary.restored.empty())
         return "Die Wortdaten aus " + summary.restored + " sind zurückgeholt, " +
                Counted(summary.private_entries, "Eintrag", "Einträge") +
-               " der Privatbank von seither mitgenommen; die ersetzten Dateien liegen in " + summary.backup + ".";
+               " der Privatbank von seither mitgenommen; die ersetzten Dateien liegen in " + summary.backup + "." +
+               RemovedBackupsText(summary.removed_backups);
     return "Wortdaten aktualisiert: " + Counted(summary.private_entries, "Eintrag", "Einträge") +
            " der Privatbank und " + Counted(summary.corrections, "Korrektur", "Korrekturen") + " übernommen, " +
            Counted(summary.corrections_private, "Korrektur", "Korrekturen") +
-           " als Eintrag der Privatbank erhalten; die alten Dateien liegen in " + summary.backup + ".";
+           " als Eintrag der Privatbank erhalten; die alten Dateien liegen in " + summary.backup + "." +
+           RemovedBackupsText(summary.removed_backups);
 }
 
 void RecoverDataUpgrade(const std::filesystem::path& directory, LockWait* wait)
@@ -133,6 +152,7 @@ UpgradeSummary UpgradeDataDirectory(const std::filesystem::path& directory, cons
         summary.backup = ReplaceSet(directory, files);
         summary.changed = true;
     });
+    if (summary.changed) summary.removed_backups = RemoveOlderBackups(directory, summary.backup);
     return summary;
 }
 
@@ -172,6 +192,7 @@ UpgradeSummary UndoDataUpgrade(const std::filesystem::path& directory, const std
     });
     summary.restored = *restored;
     RemoveBackup(directory, *restored);
+    summary.removed_backups = RemoveOlderBackups(directory, summary.backup);
     return summary;
 }
 

@@ -25,6 +25,8 @@ struct UpgradeSummary {
     int corrections_private = 0;
     std::string backup;    // the backup directory's name, when changed
     std::string restored;  // an undo: the backup put back in place
+    // Older backups removed once the new one was in place, oldest first.
+    std::vector<std::string> removed_backups;
     // Databases whose private library cannot be told (nothing is changed
     // then), or why there is nothing to do.
     std::vector<std::string> problems;

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <ctime>
 #include <functional>
 #include <iterator>
 #include <map>
@@ -342,6 +343,117 @@ TEST_F(Upgrade, AFileOrLinkWhereTheWorkingDirectoryGoesIsNamedAndLeftAlone)
     }
     std::filesystem::remove(staging);
     EXPECT_TRUE(UpgradeDataDirectory(data_.path(), MasterOf(new_master_.path())).changed) << "once it is gone";
+}
+
+// A working directory that cannot be listed is a FileError with its German
+// report like every other failure, not an exception of the standard
+// library that would end the program. Root lists everything, so the child
+// drops to an unprivileged user first.
+TEST_F(Upgrade, AWorkingDirectoryThatCannotBeListedIsAFileError)
+{
+    const auto staging = data_ / UpgradeStagingName;
+    std::filesystem::create_directory(staging);
+    WriteBytes(staging / "FERTIG", "Sicherung-20270101-000000\n");
+    ASSERT_EQ(::chmod(data_.path().parent_path().c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(data_.path().c_str(), 0777), 0);
+    ASSERT_EQ(::chmod(staging.c_str(), 0311), 0);
+    const ChildResult child = RunInChild([&] {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) return 3;
+        try {
+            RecoverDataUpgrade(data_.path());
+            return 1;
+        } catch (const FileError& error) {
+            return error.ErrorNumber() == EACCES && error.File() == staging.string() ? 0 : 2;
+        }
+    });
+    ::chmod(staging.c_str(), 0755);
+    EXPECT_TRUE(child.exited && child.code == 0) << child.Describe();
+    EXPECT_TRUE(std::filesystem::exists(staging / "FERTIG")) << "nothing is dropped that could not be read";
+}
+
+// Each update keeps the old set in a backup of its own; what an undo takes
+// back is the newest alone, so every older one goes, and the report says
+// which.
+TEST_F(Upgrade, OnlyTheNewestBackupIsKeptAndTheReportNamesThoseRemoved)
+{
+    Stamp();
+    DoUserWork(data_.path());
+    const UpgradeSummary first = UpgradeDataDirectory(data_.path(), MasterOf(new_master_.path()));
+    ASSERT_TRUE(first.changed);
+    EXPECT_TRUE(first.removed_backups.empty());
+    const auto updated = DatabaseSnapshot(data_.path());
+
+    TemporaryDirectory third;
+    BuildSet(third.path(), NewMasterSource + "Igel\tstachelig\n");
+    const UpgradeSummary second = UpgradeDataDirectory(data_.path(), MasterOf(third.path()));
+    ASSERT_TRUE(second.changed);
+    EXPECT_EQ(Backups(data_.path()), std::vector<std::string>{second.backup});
+    EXPECT_EQ(second.removed_backups, std::vector<std::string>{first.backup});
+    EXPECT_TRUE(UpgradeReport(second).ends_with("; die alten Dateien liegen in " + second.backup +
+                                                ". Die ältere Sicherung " + first.backup + " ist entfernt."))
+        << UpgradeReport(second);
+
+    // The undo takes back the newest; what it replaced is the one backup left.
+    const UpgradeSummary undone = UndoDataUpgrade(data_.path(), MasterOf(third.path()));
+    ASSERT_TRUE(undone.changed);
+    EXPECT_EQ(undone.restored, second.backup);
+    EXPECT_EQ(SnapshotDifferences(updated, DatabaseSnapshot(data_.path())), "");
+    EXPECT_EQ(Backups(data_.path()), std::vector<std::string>{undone.backup});
+    EXPECT_TRUE(undone.removed_backups.empty());
+
+    // Directories the user named otherwise, and files, are not backups.
+    std::filesystem::create_directory(data_ / "Meine-Sicherung");
+    std::filesystem::create_directory(data_ / "Sicherung-Fotos");
+    std::filesystem::create_directory(data_ / "Sicherung-20000101-000000-alt");
+    WriteBytes(data_ / "Sicherung-Notiz", "");
+    std::filesystem::create_directory(data_ / "Sicherung-20000101-000000");
+    std::filesystem::create_directory(data_ / "Sicherung-20000101-000000-2");
+    const UpgradeSummary again = UpgradeDataDirectory(data_.path(), MasterOf(third.path()));
+    ASSERT_TRUE(again.changed);
+    EXPECT_EQ(again.removed_backups, (std::vector<std::string>{"Sicherung-20000101-000000",
+                                                               "Sicherung-20000101-000000-2", undone.backup}));
+    EXPECT_TRUE(UpgradeReport(again).ends_with(" Die älteren Sicherungen Sicherung-20000101-000000, "
+                                               "Sicherung-20000101-000000-2 und " + undone.backup + " sind entfernt."))
+        << UpgradeReport(again);
+    for (const char* kept : {"Meine-Sicherung", "Sicherung-Fotos", "Sicherung-20000101-000000-alt"})
+        EXPECT_TRUE(std::filesystem::is_directory(data_ / kept)) << kept;
+    EXPECT_TRUE(std::filesystem::exists(data_ / "Sicherung-Notiz"));
+}
+
+std::string BackupNameOfThisSecond()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    ::localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    return std::string(BackupPrefix) + stamp;
+}
+
+// A backup of the same second whose elder namesakes are gone (removed as
+// older backups, or taken back by an undo) still gets a name that sorts
+// after every other: the one kept and taken back is the newest.
+TEST_F(Upgrade, ANewBackupSortsAfterEveryBackupOfTheSameSecond)
+{
+    Stamp();
+    const MasterSet installed = MasterOf(new_master_.path());
+    for (int attempt = 0;; ++attempt) {
+        ASSERT_LT(attempt, 5) << "the clock never stood still for the update";
+        const std::string second = BackupNameOfThisSecond();
+        const std::string earlier = second + "-5";
+        std::filesystem::create_directory(data_ / earlier);
+        const UpgradeSummary summary = UpgradeDataDirectory(data_.path(), installed);
+        ASSERT_TRUE(summary.changed);
+        if (!summary.backup.starts_with(second)) {  // the second passed meanwhile: once more
+            ASSERT_TRUE(UndoDataUpgrade(data_.path(), installed).changed);
+            for (const std::string& name : Backups(data_.path())) std::filesystem::remove_all(data_ / name);
+            continue;
+        }
+        EXPECT_EQ(summary.backup, second + "-6");
+        EXPECT_EQ(summary.removed_backups, std::vector<std::string>{earlier});
+        EXPECT_EQ(Backups(data_.path()), std::vector<std::string>{summary.backup});
+        break;
+    }
 }
 
 TEST_F(Upgrade, AFreshFillIsStampedWithItsSetAndOffersNothing)
