@@ -75,7 +75,7 @@ public:
 
         const long long private_bytes = Check();
         for (const double frequency : {600.0, 800.0, 1000.0}) program_.console.Tone(frequency, 2);
-        if (private_bytes <= 1) {
+        if (HoldsNoPrivateEntry(private_bytes)) {
             ShowMessage(program_, AnyKeyMessage);
             ShowNotice(NothingFoundNotice, colours_.alertFg);
             WaitKey(program_);

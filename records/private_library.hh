@@ -72,6 +72,10 @@ std::optional<AddedEntry> AddPrivateEntry(DatabaseFiles& files, const EntryRecor
 // The byte figure of the check: 100 for every private entry.
 inline long long PrivateBytes(const PrivateRange& range) { return 100 * range.Count(); }
 
+// Whether the check found no private entry anywhere: the figure grows by 100
+// for each, so the test "at most 1 byte" after the check holds for none.
+inline bool HoldsNoPrivateEntry(long long private_bytes) { return private_bytes <= 1; }
+
 // With a database open in files: copies its private entries, in their order,
 // to records 1, 2, 3, ... of its export file in directory, created when
 // missing and written over record by record, never shortened. A database

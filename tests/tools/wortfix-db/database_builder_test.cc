@@ -123,6 +123,28 @@ TEST_F(DatabaseBuilderTest, LongTermsAlikeAtTheStartAndEqualTermsAreOrderedAsAlw
             << letter;
 }
 
+// The records of one word, one per meaning, stand together in the order of
+// the source, before longer terms that begin with the word, whatever the
+// alphabet of their sense marks says.
+TEST_F(DatabaseBuilderTest, TheRecordsOfAWordKeepTheOrderOfTheirMeanings)
+{
+    Build("Bankangestellter\tAngestellter\n"
+          "Bank\tGeldinstitut\n"
+          "Bank (Sitzmöbel)\tSitzmöbel\n"
+          "Bank (Aufschub)\tAufschub\n"
+          "Bank\tSandbank\n"
+          "Ban\tBann\n"
+          "bank\tklein\n",
+          directory.path());
+    ASSERT_TRUE(files.database.Open('B'));
+    const char* const expected[] = {"Ban", "bank", "Bank", "Bank (Sitzmöbel)", "Bank (Aufschub)", "Bank",
+                                    "Bankangestellter"};
+    for (int i = 0; i < 7; ++i) EXPECT_EQ(Term(files, 101 + i), expected[i]) << i;
+    EXPECT_EQ(files.database.ReadRecord(102).line1.substr(0, 5), "klein");
+    EXPECT_EQ(files.database.ReadRecord(103).line1.substr(0, 4), "Geld");
+    EXPECT_EQ(files.database.ReadRecord(106).line1.substr(0, 4), "Sand");
+}
+
 TEST_F(DatabaseBuilderTest, ALetterWithoutEntriesGetsAnEmptyDatabase)
 {
     Build(SmallSource, directory.path());
