@@ -212,7 +212,10 @@ TEST(CommandTableConsistency, ACompletionWithoutACommandOrAnOptionFailsTheCheck)
         std::string copy = completion;
         const std::size_t at = copy.find(mutation.removed);
         ASSERT_NE(at, std::string::npos) << mutation.removed;
-        copy.replace(at, mutation.removed.size(), mutation.removed.ends_with('"') ? "\"" : "");
+        // Erased and the quote put back as a character: a replace by a
+        // literal here makes GCC 12 warn (-Wrestrict) when optimising.
+        copy.erase(at, mutation.removed.size());
+        if (mutation.removed.ends_with('"')) copy.insert(at, 1, '"');
         WriteBytes(scratch / "completion", copy);
         EXPECT_EQ(CompletionGaps(scratch / "completion"), mutation.gaps) << mutation.removed;
     }
