@@ -187,7 +187,7 @@ private:
             });
             if (!whole_prefix) is_term = hits > 0;
         }
-        const auto damage = DamagedDatabaseText(directory_, name, files_.database.ByteLength());
+        const auto damage = DamagedDatabaseText(directory_, name, files_.database.SettledByteLength());
         files_.CloseAllFiles();
         if (damage) {
             std::cout.flush();
