@@ -467,7 +467,8 @@ const CommandDescription LookupCommand{
         "nacheinander beantwortet, - liest einen je Zeile von der Standardeingabe.\n"
         "Das Begriffsverzeichnis .wortfix-index, das build und upgrade neben die\n"
         "Datenbanken schreiben, macht die Antwort bei jeder Datenmenge schnell; was es\n"
-        "nicht mehr deckt, liest lookup aus den Datenbanken.\n",
+        "nicht mehr deckt, liest lookup aus den Datenbanken. Fehlt es oder deckt es\n"
+        "nicht mehr alle, schreibt lookup es nach der Antwort neu, wo es schreiben darf.\n",
     .options = Options,
     .help_tail =
         "Rückgabewert: 0 gefunden, 1 nichts gefunden (auch mit Vorschlägen), 2 unzulässiger\n"
