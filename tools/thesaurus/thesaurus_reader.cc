@@ -50,7 +50,10 @@ bool IsGrammaticalWord(std::string_view word)
         // prepositions and conjunctions
         "an", "auf", "aus", "bei", "durch", "für", "gegen", "hinter", "in", "mit", "nach", "neben", "ohne", "über",
         "um", "unter", "von", "vor", "zu", "zum", "zur", "zwischen", "als", "dass", "ob", "und", "oder", "aber",
-        "wie", "wenn", "im", "am", "vom", "beim", "ins", "ans",
+        "wie", "wenn", "im", "am", "vom", "beim", "ins", "ans", "bis",
+        // adverbs that complete a phrase
+        "einmal", "mal", "mehr", "viel", "wieder", "weiter", "schon", "doch", "noch", "etwa", "hin", "her",
+        "hinweg", "davon", "daran", "darauf", "dazu", "damit",
         // auxiliary and modal verbs
         "sein", "haben", "werden", "können", "müssen", "wollen", "sollen", "dürfen", "lassen", "machen", "tun",
         "bleiben", "gehen", "kommen", "geben", "halten", "stehen", "sitzen", "liegen"};

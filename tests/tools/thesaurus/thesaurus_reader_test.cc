@@ -37,6 +37,7 @@ TEST(ThesaurusReader, ParsesTheAdditionsAtTheEndOfAnItem)
         {"schuld (sein)", "schuld", "", false, false, "schuld (sein)"},
         {"verantwortlich (sein) (ugs.)", "verantwortlich", " (ugs.)", false, false, "verantwortlich (sein) (ugs.)"},
         {"abhängig (von)", "abhängig", "", false, false, "abhängig (von)"},
+        {"einen drauf machen (mal wieder)", "einen drauf machen", "", false, false, "einen drauf machen (mal wieder)"},
         {"zuschulden kommen lassen (sich etwas)", "zuschulden kommen lassen", "", false, false,
          "zuschulden kommen lassen (sich etwas)"},
         // "(...)" stands for a part the reader fills in.
