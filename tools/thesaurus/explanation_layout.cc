@@ -101,8 +101,10 @@ std::optional<std::array<std::string, 3>> LayOutExplanation(const TermSenses& se
     Lines first;
     Lines second;
     if (senses.narrower_first && !synonyms.items->empty()) {
-        second = narrower.Fit(All, 2);
-        first = synonyms.Fit(All, 3 - second.size());
+        for (std::size_t lines = 2; first.empty() && lines > 0; --lines) {
+            second = narrower.Fit(All, lines);
+            first = synonyms.Fit(All, 3 - second.size());
+        }
         if (first.empty()) second = narrower.Fit(All, 3);
     } else {
         first = synonyms.Fit(All, narrower.items->empty() ? 3 : 2);

@@ -37,11 +37,15 @@ std::vector<std::string> GenericNaming::NamesOf(const Synset& synset,
                 if (held.size() > group.size()) group = std::move(held);
             }
         }
+        const bool unlabelled_exists = std::any_of(group.begin(), group.end(), [&](std::size_t o) {
+            return generics[o].shown && !generics[o].labelled();
+        });
         const std::string* name = nullptr;
         for (const auto o : group) {
             covered[o] = true;
             const auto& item = generics[o];
-            if (name == nullptr && item.shown && !excluded.contains(*item.shown_text)) name = &*item.shown;
+            if (name != nullptr || !item.shown || excluded.contains(*item.shown_text)) continue;
+            if (!item.labelled() || !unlabelled_exists) name = &*item.shown;
         }
         if (name != nullptr && named.insert(*name).second) names.push_back(*name);
     }

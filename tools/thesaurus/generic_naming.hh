@@ -21,9 +21,9 @@ public:
     // The generic terms of synset (its generics best first), one name per
     // generic meaning: the best shown member that is none of excluded (the
     // texts of the members of all meanings of the record's word, the word
-    // among them), so that a labelled member names it only where no
-    // unlabelled one can. A generic meaning that only such members could name
-    // is left out: it is a meaning of the word itself.
+    // among them); a labelled member names it only where it has no unlabelled
+    // one. A generic meaning that no such member can name is left out: it is
+    // a meaning of the word itself.
     std::vector<std::string> NamesOf(const Synset& synset, const std::unordered_set<std::string>& excluded) const;
 
 private:

@@ -47,6 +47,8 @@ TEST(ExplanationLayout, LaysOutTheExplanation)
          Lines{"Fortbewegung", "Unterbegriffe: Verbindung,", "Lauf, Start, kriechen"}},
         {{{"Fortbewegung", "Ortswechsel", "Verlagerung", "Umsetzung"}, {"Verbindung", "Lauf", "Start", "Umzug"}, {}, true},
          Lines{"Fortbewegung, Ortswechsel", "Unterbegriffe: Verbindung,", "Lauf, Start, Umzug"}},
+        {{{"sich von der Stelle bewegen (lit.)"}, {"Verbindung", "Lauf", "Start", "kriechen", "Umzug"}, {}, true},
+         Lines{"sich von der Stelle bewegen", "(lit.)", "Unterbegriffe: Verbindung"}},
         {{{"Fortbewegung", "Ortswechsel", "Verlagerung", "Umsetzung"}, {"Verbindung", "Lauf", "Start", "Umzug"}, {}},
          Lines{"Fortbewegung, Ortswechsel,", "Verlagerung, Umsetzung", "Unterbegriffe: Verbindung"}},
         // A generic term that does not fit on one line takes only the room

@@ -83,15 +83,22 @@ TEST(SenseRanking, NamesComeAfterKindsAndTakeThePlaceOfARareOnlySynonym)
 TEST(SenseRanking, NamesEachGenericMeaningOnce)
 {
     const auto words = SensesOfText("UTF-8\n"
-                                    "x|4\n"
+                                    "x|7\n"
                                     "-|Frau|Dame|Weib (ugs.)\n"
                                     "-|Frau|Ehefrau|Gattin|Frau (Oberbegriff)|Dame (Oberbegriff)|Weib (ugs.) (Oberbegriff)\n"
                                     "-|Prinzessin|Königstochter|Weib (ugs.) (Oberbegriff)|Dame (Oberbegriff)|"
                                     "Frau (Oberbegriff)|Adel (Oberbegriff)\n"
-                                    "-|Knete (ugs.)|Moos (ugs.)|Geldmittel\n");
+                                    "-|Knete (ugs.)|Moos (ugs.)|Geldmittel\n"
+                                    "-|Zaster|Knete (ugs.) (Oberbegriff)|Moos (ugs.) (Oberbegriff)|"
+                                    "Geldmittel (Oberbegriff)\n"
+                                    "-|Kies (ugs.)|Knete (ugs.)\n"
+                                    "-|Piepen (ugs.)|Kies (ugs.) (Oberbegriff)|Knete (ugs.) (Oberbegriff)\n");
     EXPECT_EQ(words.at("Prinzessin")[0].senses.generics, (std::vector<std::string>{"Frau", "Adel"}));
     EXPECT_EQ(words.at("Frau")[1].senses.generics, std::vector<std::string>{});
     EXPECT_EQ(words.at("Königstochter")[0].senses.generics, (std::vector<std::string>{"Frau", "Adel"}));
+    // Named by its unlabelled member; by a labelled one where it has none.
+    EXPECT_EQ(words.at("Zaster")[0].senses.generics, std::vector<std::string>{"Geldmittel"});
+    EXPECT_EQ(words.at("Piepen")[0].senses.generics, std::vector<std::string>{"Knete (ugs.)"});
 }
 
 // An item shows once in the records of a word: a narrower line is named by a
