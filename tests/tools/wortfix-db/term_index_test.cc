@@ -4,6 +4,7 @@
 // answers through it the same as from the databases alone, over a sample of
 // every kind of word on the shipped data.
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -296,6 +297,30 @@ TEST_F(TermIndexUpkeepTest, TwoLookupsAtOnceBothAnswerAndLeaveOneValidIndex)
     }
     ExpectCoveringIndex();
     EXPECT_EQ(WithoutDictionary("lookup Häuser").status, 0);
+}
+
+// A person at a terminal is told once why this answer is late; a script
+// (standard error not a terminal) sees the output of every other test here.
+TEST_F(TermIndexUpkeepTest, AtATerminalTheOneTimeWriteIsSaidOnce)
+{
+    const auto at_terminal = [&] {
+        const std::string command = std::string("'") + WORTFIX_DB_BINARY + "' lookup Hasu --dir " + Quoted(data) +
+                                    " >/dev/null";
+        const std::filesystem::path screen = scratch / "terminal";
+        const std::string script = "timeout 60 script -qec " + Quoted(command) + " /dev/null >" + Quoted(screen);
+        const int status = std::system(script.c_str());
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "suggestions only: " << status;
+        return ReadBytes(screen);
+    };
+    const std::string notice = "wortfix-db: Das Begriffsverzeichnis .wortfix-index fehlt oder ist veraltet und wird "
+                               "jetzt einmal neu geschrieben, damit die nächsten Antworten schnell kommen; das dauert "
+                               "einige Sekunden.";
+    const std::string first = at_terminal();
+    EXPECT_NE(first.find("Meinten Sie: Haus"), std::string::npos) << first;
+    EXPECT_NE(first.find(notice), std::string::npos) << first;
+    const std::string second = at_terminal();
+    EXPECT_NE(second.find("Meinten Sie: Haus"), std::string::npos) << second;
+    EXPECT_EQ(second.find("Begriffsverzeichnis"), std::string::npos) << second;
 }
 
 // Words of every kind from the shipped terms, and the forms users type.
