@@ -1,8 +1,9 @@
 // The term index beside the databases as the lookup relies on it: written
-// by build, never the only truth (an entry added a second ago, a database
-// replaced or rewritten in place, a damaged or foreign index), and the
-// answers through it the same as from the databases alone, over a sample of
-// every kind of word on the shipped data.
+// by build, and by the lookup that finds it missing or stale; never the
+// only truth (an entry added a second ago, a database replaced or rewritten
+// in place, a damaged or foreign index), and the answers through it the
+// same as from the databases alone, over a sample of every kind of word on
+// the shipped data.
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
