@@ -46,6 +46,15 @@ bool IndexNameIsFree(const std::filesystem::path& directory)
     return S_ISREG(status.st_mode);
 }
 
+// Whether the dictionary's files can be read, looked at before the databases
+// are, so that a system without it pays for no index that is never written.
+bool DictionaryUsable()
+{
+    std::string problem;
+    ExpandedBaseForms(SpellingDictionaryBase(), [](std::string_view) { return false; }, problem);
+    return problem.empty();
+}
+
 bool IsStale(const std::filesystem::path& directory)
 {
     const auto index = TermIndex::Open(directory);
@@ -63,6 +72,7 @@ bool RenewTermIndexForLookup(const std::filesystem::path& directory, std::ostrea
         // Looked at again under the lock: another lookup may have written it
         // meanwhile, and a replacement cut short changes the set at the next start.
         if (ReplacementPending(directory) || !IndexNameIsFree(directory) || !IsStale(directory)) return false;
+        if (!DictionaryUsable()) return false;
         RemoveStaleTemporaries(directory / TermIndexFileName);
         if (notices != nullptr)
             *notices << "wortfix-db: Das Begriffsverzeichnis " << TermIndexFileName

@@ -240,6 +240,18 @@ TEST_F(TermIndexUpkeepTest, TheFirstLookupAnswersAndLeavesTheIndexThroughWhichTh
     EXPECT_EQ(second.err, first.err) << "the base form came from the index, not from the dictionary";
 }
 
+// An index without base forms would hide them from every later lookup,
+// even once the dictionary is installed.
+TEST_F(TermIndexUpkeepTest, WithoutTheSpellingDictionaryNoIndexIsWritten)
+{
+    const ToolResult found = WithoutDictionary("lookup Strasse");
+    EXPECT_EQ(found.status, 0);
+    EXPECT_NE(found.out.find("\tStraße\tWeg, Gasse"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(data / TermIndexFileName));
+    ASSERT_EQ(Tool("lookup Strasse").status, 0);
+    ExpectCoveringIndex();
+}
+
 TEST_F(TermIndexUpkeepTest, AnIndexMadeStaleByADatabaseReplacedIsWrittenAnew)
 {
     ASSERT_EQ(Tool("lookup Haus").status, 0);
