@@ -1,7 +1,6 @@
 #include "tools/thesaurus/sense_ranking.hh"
 
 #include <algorithm>
-#include <limits>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
@@ -15,44 +14,42 @@
 namespace wortfix {
 namespace {
 
-constexpr std::size_t Unlisted = std::numeric_limits<std::size_t>::max();
-
 // The order of the members of a meaning: unlabelled before labelled; within
-// each the words of the frequency list, commoner first, then the others: the
-// main form, words before phrases, words of more meanings first (the source's
-// own measure of how common a word is), the shorter first; last the text.
+// each the words of the frequency list, commoner first, then the main form,
+// then the items built of listed words (compounds, phrases) by their rarest
+// part, then the rest; ties: words before phrases, words of more meanings
+// first (the source's own measure of how common a word is), the shorter
+// first; last the text.
 struct MemberRank {
     int labelled;
-    std::size_t frequency;
+    Commonness commonness;
     int not_main_form;
     int phrase;
-    int commonness;
+    int meanings;
     std::size_t length;
     const std::string* text;
 
     bool operator<(const MemberRank& other) const
     {
         if (labelled != other.labelled) return labelled < other.labelled;
-        if (frequency != other.frequency) return frequency < other.frequency;
+        const bool listed = commonness.class_of == Commonness::Listed;
+        const bool other_listed = other.commonness.class_of == Commonness::Listed;
+        if (listed != other_listed) return listed;
+        if (listed && commonness.rank != other.commonness.rank) return commonness.rank < other.commonness.rank;
         if (not_main_form != other.not_main_form) return not_main_form < other.not_main_form;
+        if (commonness != other.commonness) return commonness < other.commonness;
         if (phrase != other.phrase) return phrase < other.phrase;
-        if (commonness != other.commonness) return commonness > other.commonness;
+        if (meanings != other.meanings) return meanings > other.meanings;
         if (length != other.length) return length < other.length;
         return *text < *other.text;
     }
 };
 
-std::size_t FrequencyOf(const ParsedItem& item, const WordFrequencies& frequencies)
-{
-    if (IsPhrase(item)) return Unlisted;
-    return frequencies.RankOf(item.text).value_or(Unlisted);
-}
-
 MemberRank RankOf(const ParsedItem& item, const Thesaurus& thesaurus, const WordFrequencies& frequencies)
 {
     const bool phrase = IsPhrase(item);
     return {item.labelled() ? 1 : 0,
-            FrequencyOf(item, frequencies),
+            frequencies.CommonnessOf(item.text),
             item.main_form ? 0 : 1,
             phrase ? 1 : 0,
             phrase ? 0 : thesaurus.MeaningCount(item.text),

@@ -73,6 +73,17 @@ TEST(SenseRanking, NamesComeAfterKindsAndTakeThePlaceOfARareOnlySynonym)
               (TermSenses{{"(starke) Zuneigung"}, {"Polyamorie"}, {}}));
 }
 
+TEST(SenseRanking, RanksMembersNotInTheListByTheirParts)
+{
+    // Listed words first; then the items built of listed words, by their
+    // rarest part; then the rare ones; the labelled last.
+    const auto words =
+        SensesOfText(ReadFixtureText(WORTFIX_NAMES_FIXTURE), RankingOf("frau\nfrauen\nperson\nbild\nweibliche\nweib\n"));
+    EXPECT_EQ(words.at("Frau")[0].senses.synonyms,
+              (std::vector<std::string>{"Frauensperson", "weibliche Person", "Weibsbild", "Evastochter", "(eine) Sie",
+                                        "Weib (veraltend)"}));
+}
+
 // A narrower line goes to the meaning that holds its other generic terms;
 // one that names no other goes to the first.
 TEST(SenseRanking, NarrowerTermsGoToTheMeaningTheyFallUnder)

@@ -20,5 +20,41 @@ TEST(WordFrequencies, RanksTheWordsOfTheListInAnyCase)
     EXPECT_EQ(WordFrequencies().RankOf("ich"), std::nullopt);
 }
 
+TEST(WordFrequencies, RanksAnItemNotInTheListByItsParts)
+{
+    std::istringstream input("sie\nfrau\nperson\nbild\nkirche\njahr\nweibliche\nweib\nbewegen\nafrika\nfrauen\n");
+    const auto list = WordFrequencies::Read(input);
+    using C = Commonness;
+    const struct {
+        const char* text;
+        Commonness commonness;
+    } cases[] = {
+        {"Frau", {C::Listed, 1}},
+        // One content word beside complements and function words is that word.
+        {"(sich) bewegen", {C::Listed, 8}},
+        {"zu Frau", {C::Listed, 1}},
+        // A pronoun is no content word, a group with a content word is no complement.
+        {"(eine) Sie", {}},
+        {"(eine Frau) bewegen", {C::Built, 8}},
+        // A phrase by its rarest content word, a compound by its rarer part,
+        // with a joint or a dropped "e", or at a hyphen.
+        {"weibliche Person", {C::Built, 6}},
+        {"Frauensperson", {C::Built, 10}},
+        {"Weibsbild", {C::Built, 7}},
+        {"Kirchjahr", {C::Built, 5}},
+        {"Afrika-Jahr", {C::Built, 9}},
+        // Parts of fewer than three letters, a function word as a part, an
+        // unknown word in a phrase: rare.
+        {"Siebild", {}},
+        {"Evastochter", {}},
+        {"liturgisches Jahr", {}},
+    };
+    for (const auto& c : cases) {
+        const auto got = list.CommonnessOf(c.text);
+        EXPECT_EQ(got.class_of, c.commonness.class_of) << c.text;
+        EXPECT_EQ(got.rank, c.commonness.rank) << c.text;
+    }
+}
+
 }  // namespace
 }  // namespace wortfix
