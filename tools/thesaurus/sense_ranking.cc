@@ -1,6 +1,7 @@
 #include "tools/thesaurus/sense_ranking.hh"
 
 #include <algorithm>
+#include <compare>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
@@ -29,15 +30,21 @@ struct MemberRank {
     std::size_t length;
     const std::string* text;
 
-    bool operator<(const MemberRank& other) const
+    // The order by labels, the frequency list and the main form alone.
+    std::weak_ordering CommonerFirst(const MemberRank& other) const
     {
-        if (labelled != other.labelled) return labelled < other.labelled;
+        if (labelled != other.labelled) return labelled <=> other.labelled;
         const bool listed = commonness.class_of == Commonness::Listed;
         const bool other_listed = other.commonness.class_of == Commonness::Listed;
-        if (listed != other_listed) return listed;
-        if (listed && commonness.rank != other.commonness.rank) return commonness.rank < other.commonness.rank;
-        if (not_main_form != other.not_main_form) return not_main_form < other.not_main_form;
-        if (commonness != other.commonness) return commonness < other.commonness;
+        if (listed != other_listed) return listed ? std::weak_ordering::less : std::weak_ordering::greater;
+        if (listed && commonness.rank != other.commonness.rank) return commonness.rank <=> other.commonness.rank;
+        if (not_main_form != other.not_main_form) return not_main_form <=> other.not_main_form;
+        return commonness <=> other.commonness;
+    }
+
+    bool operator<(const MemberRank& other) const
+    {
+        if (const auto order = CommonerFirst(other); order != 0) return order < 0;
         if (phrase != other.phrase) return phrase < other.phrase;
         if (meanings != other.meanings) return meanings > other.meanings;
         if (length != other.length) return length < other.length;
@@ -288,15 +295,21 @@ private:
     // Each line of which the word is the generic term is named by its best
     // member not shown yet; kinds (compounds ending in the word: Großstadt
     // under Stadt) before the rest, among which are the names; within both
-    // those with narrower terms of their own (Laubbaum under Baum) first, then
-    // in the member order.
+    // the commoner first (Kalenderjahr before Dreikaiserjahr), of equals those
+    // with narrower terms of their own (Laubbaum under Baum) first, then in
+    // the member order.
     std::vector<std::string> NarrowerOf(const std::string& word, const std::vector<std::size_t>& narrower_synsets,
                                         const std::vector<std::string>& shown) const
     {
         std::unordered_set<std::string> seen(shown.begin(), shown.end());
         seen.insert(word);
         const std::string ending = LowerCase(word);
-        std::vector<std::pair<std::pair<int, MemberRank>, std::string>> narrower;
+        struct NarrowerRank {
+            int group;
+            int own_narrower;
+            MemberRank rank;
+        };
+        std::vector<std::pair<NarrowerRank, std::string>> narrower;
         for (const auto s : narrower_synsets) {
             for (const auto& item : thesaurus_.synsets[s].members) {
                 const auto& text = item.shown;
@@ -305,15 +318,18 @@ private:
                 if (!seen.insert(*text).second) continue;
                 const std::string lower = LowerCase(item.text);
                 const bool kind = lower.size() > ending.size() && lower.ends_with(ending) && !IsPhrase(item);
-                const int group = (kind ? 0 : 2) + (generic_texts_.contains(item.text) ? 0 : 1);
-                narrower.push_back({{group, RankOf(item, thesaurus_, frequencies_)}, *text});
+                const int group = kind ? 0 : 1;
+                const int own_narrower = generic_texts_.contains(item.text) ? 0 : 1;
+                narrower.push_back({{group, own_narrower, RankOf(item, thesaurus_, frequencies_)}, *text});
                 break;
             }
         }
         std::sort(narrower.begin(), narrower.end(), [](const auto& a, const auto& b) {
-            if (a.first.first != b.first.first) return a.first.first < b.first.first;
-            MemberRank left = a.first.second;
-            MemberRank right = b.first.second;
+            if (a.first.group != b.first.group) return a.first.group < b.first.group;
+            if (const auto order = a.first.rank.CommonerFirst(b.first.rank); order != 0) return order < 0;
+            if (a.first.own_narrower != b.first.own_narrower) return a.first.own_narrower < b.first.own_narrower;
+            MemberRank left = a.first.rank;
+            MemberRank right = b.first.rank;
             left.text = &a.second;
             right.text = &b.second;
             return left < right;

@@ -84,6 +84,17 @@ TEST(SenseRanking, RanksMembersNotInTheListByTheirParts)
                                         "Weib (veraltend)"}));
 }
 
+TEST(SenseRanking, NarrowerTermsCommonerFirst)
+{
+    // Each line named by its commonest member (Kirchenjahr, built of
+    // "kirche", before Herrenjahr); the commoner first, of equally rare ones
+    // that with narrower terms of its own.
+    const auto words =
+        SensesOfText(ReadFixtureText(WORTFIX_NAMES_FIXTURE), RankingOf("jahr\nschalt\nkirche\nherren\n"));
+    EXPECT_EQ(words.at("Jahr")[0].senses.narrower,
+              (std::vector<std::string>{"Schaltjahr", "Kirchenjahr", "Jubeljahr", "Dreikaiserjahr", "Vierkaiserjahr"}));
+}
+
 // A narrower line goes to the meaning that holds its other generic terms;
 // one that names no other goes to the first.
 TEST(SenseRanking, NarrowerTermsGoToTheMeaningTheyFallUnder)
