@@ -109,7 +109,16 @@ struct TermMeaning {
 struct TermSources {
     std::vector<TermMeaning> meanings;
     std::vector<std::size_t> narrower_synsets;
+    // The editorial file chose the bare line: its record stands first even
+    // with nothing to show, so that the word's other meanings read as such.
+    bool bare_line_chosen = false;
 };
+
+bool IsBareLine(const Synset& synset, const std::string& word)
+{
+    return std::all_of(synset.members.begin(), synset.members.end(),
+                       [&](const ParsedItem& item) { return item.shown_text && *item.shown_text == word; });
+}
 
 std::optional<std::string> TermOf(const ParsedItem& item)
 {
@@ -162,12 +171,18 @@ bool NamesMember(const ParsedItem& item, const std::string& name)
 
 // Moves the meaning that the editorial file names to the front; a problem when
 // not exactly one meaning holds all its members.
-void ApplyChoice(const SenseChoice& choice, std::vector<TermMeaning>& meanings, const Thesaurus& thesaurus,
+void ApplyChoice(const SenseChoice& choice, TermSources& sources, const Thesaurus& thesaurus,
                  std::vector<std::string>& problems)
 {
+    auto& meanings = sources.meanings;
     std::vector<std::size_t> matching;
     for (std::size_t m = 0; m < meanings.size(); ++m) {
-        const auto& members = thesaurus.synsets[meanings[m].synset].members;
+        const auto& synset = thesaurus.synsets[meanings[m].synset];
+        if (choice.members.empty()) {
+            if (IsBareLine(synset, choice.word)) matching.push_back(m);
+            continue;
+        }
+        const auto& members = synset.members;
         const bool all = std::all_of(choice.members.begin(), choice.members.end(), [&](const std::string& name) {
             return std::any_of(members.begin(), members.end(), [&](const auto& item) { return NamesMember(item, name); });
         });
@@ -175,13 +190,17 @@ void ApplyChoice(const SenseChoice& choice, std::vector<TermMeaning>& meanings, 
     }
     std::string named;
     for (const auto& member : choice.members) named += (named.empty() ? "" : ", ") + member;
-    const std::string where = "Zeile " + std::to_string(choice.line) + ": \"" + choice.word + "\" mit " + named + ": ";
-    if (matching.empty()) {
+    const std::string where = "Zeile " + std::to_string(choice.line) + ": \"" + choice.word + "\"" +
+                              (named.empty() ? std::string(" allein: ") : " mit " + named + ": ");
+    if (matching.empty() && choice.members.empty()) {
+        problems.push_back(where + "keine Bedeutungszeile enthält das Wort ohne ein weiteres Mitglied");
+    } else if (matching.empty()) {
         problems.push_back(where + "keine Bedeutung des Worts enthält alle genannten Mitglieder");
     } else if (matching.size() > 1) {
         problems.push_back(where + std::to_string(matching.size()) +
                            " Bedeutungen enthalten alle genannten Mitglieder; bitte eines mehr nennen");
     } else {
+        sources.bare_line_chosen = choice.members.empty();
         std::rotate(meanings.begin(), meanings.begin() + static_cast<std::ptrdiff_t>(matching.front()),
                     meanings.begin() + static_cast<std::ptrdiff_t>(matching.front()) + 1);
     }
@@ -236,7 +255,9 @@ public:
             record.senses.narrower = NarrowerOf(word, narrower[m], record.senses.synonyms);
             if (!record.senses.narrower.empty() && OnlySynonymSaysLittle(word, synset)) record.senses.synonyms.clear();
             const auto& senses = record.senses;
-            if (senses.synonyms.empty() && senses.narrower.empty() && senses.generics.empty()) continue;
+            const bool chosen_bare_line = m == 0 && sources.bare_line_chosen;
+            if (senses.synonyms.empty() && senses.narrower.empty() && senses.generics.empty() && !chosen_bare_line)
+                continue;
             records.push_back(std::move(record));
             synsets.push_back(sources.meanings[m].synset);
         }
@@ -423,7 +444,7 @@ RankedSenses RankSenses(Thesaurus& thesaurus, const WordFrequencies& frequencies
                                       "\" ist kein Begriff der Daten");
             continue;
         }
-        ApplyChoice(choice, found->second.meanings, thesaurus, result.problems);
+        ApplyChoice(choice, found->second, thesaurus, result.problems);
     }
     const WordRecords records(thesaurus, frequencies);
     for (const auto& [term, sources] : terms) {

@@ -126,6 +126,31 @@ TEST(SenseRanking, TheEditorialFileChoosesTheFirstMeaningAndNamesWhatItCannotMat
     EXPECT_EQ(SensesOfText(thesaurus).at("Geld")[0].senses.synonyms.front(), "Mammon");
 }
 
+TEST(SenseRanking, AWordAloneInTheEditorialFileChoosesItsBareLine)
+{
+    const auto ranked = [](const std::string& order) {
+        std::istringstream input(ReadFixtureText(WORTFIX_NAMES_FIXTURE));
+        return ReadThesaurusSenses(input, RankingOf("", order));
+    };
+    // Without the choice the bare line has nothing to show and no record.
+    EXPECT_EQ(TermsOf(ranked("").words.at("Garage")), std::vector<std::string>{"Garage"});
+    // Chosen, it stands first with nothing to show; the other meaning is marked.
+    const auto chosen = ranked("Garage\nStadt\n");
+    const auto& garage = chosen.words.at("Garage");
+    EXPECT_EQ(TermsOf(garage), (std::vector<std::string>{"Garage", "Garage (Punkrock)"}));
+    EXPECT_EQ(garage[0].senses, TermSenses{});
+    // A word without such a line is named.
+    EXPECT_EQ(chosen.problems, std::vector<std::string>{"Zeile 2: \"Stadt\" allein: keine Bedeutungszeile enthält das "
+                                                        "Wort ohne ein weiteres Mitglied"});
+    // Its record is laid out with three empty lines.
+    std::istringstream input(ReadFixtureText(WORTFIX_NAMES_FIXTURE));
+    const auto entries = ConvertThesaurus(input, RankingOf("", "Garage\n")).entries;
+    const auto first = std::find_if(entries.begin(), entries.end(), [](const auto& e) { return e.term == "Garage"; });
+    ASSERT_NE(first, entries.end());
+    EXPECT_EQ(first->lines, (Lines{"", "", ""}));
+    EXPECT_EQ((first + 1)->term, "Garage (Punkrock)");
+}
+
 // The same thesaurus with its blocks, the lines of each block and the items
 // of each line in reverse order.
 std::string Reversed(const std::string& thesaurus)
