@@ -231,6 +231,41 @@ std::optional<std::size_t> MeaningOfNarrower(const Thesaurus& thesaurus, const s
     return best;
 }
 
+// The meaning of word that takes a line of which word is the generic term: by
+// its other generic terms, else the one that holds most of its members, at
+// least half of them, as members or generic terms, the earlier of equals;
+// nothing when none does.
+std::optional<std::size_t> MeaningTakingNarrower(const Thesaurus& thesaurus, const std::string& word,
+                                                 std::size_t narrower_synset, const std::vector<TermMeaning>& meanings)
+{
+    if (const auto by_generics = MeaningOfNarrower(thesaurus, word, narrower_synset, meanings)) return by_generics;
+    std::optional<std::size_t> best;
+    std::size_t best_shared = 0;
+    for (std::size_t m = 0; m < meanings.size(); ++m) {
+        const auto& meaning = thesaurus.synsets[meanings[m].synset];
+        const auto holds = [&](const ParsedItem& member) {
+            const auto same = [&](const ParsedItem& item) { return item.text == member.text; };
+            return std::any_of(meaning.members.begin(), meaning.members.end(), same) ||
+                   std::any_of(meaning.generics.begin(), meaning.generics.end(), same);
+        };
+        std::size_t shared = 0;
+        std::size_t others = 0;
+        for (const auto& member : thesaurus.synsets[narrower_synset].members) {
+            if (member.shown_text && *member.shown_text == word) continue;
+            ++others;
+            if (holds(member)) ++shared;
+        }
+        // One shared member of several may be a word of two meanings
+        // ("Zwiebelfisch", the fish and the misprint).
+        if (2 * shared < others) continue;
+        if (shared > best_shared) {
+            best = m;
+            best_shared = shared;
+        }
+    }
+    return best;
+}
+
 class WordRecords {
 public:
     WordRecords(const Thesaurus& thesaurus, const WordFrequencies& frequencies)
@@ -243,9 +278,24 @@ public:
 
     std::vector<SenseRecord> Make(const std::string& word, const TermSources& sources) const
     {
-        std::vector<std::vector<std::size_t>> narrower(sources.meanings.size());
+        // A line no meaning takes goes to the word's bare line, else to its
+        // only meaning, else to a record of its own after all meanings.
+        const auto& meanings = sources.meanings;
+        const auto bare = std::find_if(meanings.begin(), meanings.end(), [&](const TermMeaning& m) {
+            return IsBareLine(thesaurus_.synsets[m.synset], word);
+        });
+        std::vector<std::vector<std::size_t>> narrower(meanings.size());
+        std::vector<std::size_t> untaken;
         for (const auto s : sources.narrower_synsets) {
-            narrower[MeaningOfNarrower(thesaurus_, word, s, sources.meanings).value_or(0)].push_back(s);
+            if (const auto m = MeaningTakingNarrower(thesaurus_, word, s, meanings)) {
+                narrower[*m].push_back(s);
+            } else if (bare != meanings.end()) {
+                narrower[static_cast<std::size_t>(bare - meanings.begin())].push_back(s);
+            } else if (meanings.size() == 1) {
+                narrower.front().push_back(s);
+            } else {
+                untaken.push_back(s);
+            }
         }
         std::vector<SenseRecord> records;
         std::vector<std::size_t> synsets;
@@ -262,6 +312,7 @@ public:
             synsets.push_back(sources.meanings[m].synset);
         }
         MarkFurtherRecords(word, synsets, records);
+        if (!untaken.empty()) records.push_back({word, {{}, NarrowerOf(word, untaken, {}), {}}});
         return records;
     }
 
@@ -336,6 +387,8 @@ private:
                 const auto& text = item.shown;
                 // A year or a number names no kind of anything.
                 if (!text || (text->front() >= '0' && text->front() <= '9')) continue;
+                // The word itself, labelled, in a line that names it as its own generic term.
+                if (*item.shown_text == word) continue;
                 if (!seen.insert(*text).second) continue;
                 const std::string lower = LowerCase(item.text);
                 const bool kind = lower.size() > ending.size() && lower.ends_with(ending) && !IsPhrase(item);
@@ -429,11 +482,11 @@ RankedSenses RankSenses(Thesaurus& thesaurus, const WordFrequencies& frequencies
         // the word that fall under none of its other meanings, is its general
         // sense ("trinken" over "nippen, schlürfen"): first, with those terms.
         if (std::all_of(sources.narrower_synsets.begin(), sources.narrower_synsets.end(), [&](std::size_t s) {
-                return MeaningOfNarrower(thesaurus, term, s, meanings).has_value();
+                return MeaningTakingNarrower(thesaurus, term, s, meanings).has_value();
             }))
             continue;
         const auto bare = std::find_if(meanings.begin(), meanings.end(), [&](const TermMeaning& m) {
-            return thesaurus.synsets[m.synset].members.size() == 1;
+            return IsBareLine(thesaurus.synsets[m.synset], term);
         });
         if (bare != meanings.end()) std::rotate(meanings.begin(), bare, bare + 1);
     }

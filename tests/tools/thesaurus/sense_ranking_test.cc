@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <sstream>
 #include <vector>
@@ -29,14 +30,16 @@ TEST(SenseRanking, OrdersMeaningsAndSynonyms)
     // marked by a member of no other meaning of the word. Without a frequency
     // list the members by how many meanings they have (Strecke 3, Tour 2),
     // ties the shorter first, then phrases, the labelled last. The lines of
-    // which "Weg" is the generic term give narrower terms in the first record,
-    // each named by its best member, kinds ("Feldweg") first.
+    // which "Weg" is the generic term that no meaning takes give narrower
+    // terms in a record after all meanings, each named by its best member,
+    // kinds ("Feldweg") first.
     const auto& weg = words.at("Weg");
-    EXPECT_EQ(TermsOf(weg), (Strings{"Weg", "Weg (Pfad)", "Weg (Chaussee)"}));
+    EXPECT_EQ(TermsOf(weg), (Strings{"Weg", "Weg (Pfad)", "Weg (Chaussee)", "Weg"}));
     EXPECT_EQ(weg[0].senses, (TermSenses{{"Strecke", "Tour", "Bahn", "Route", "in die Ferne",
                                           "einen langen Marsch hinter sich bringen", "Kurs (fachspr.)"},
-                                         {"Feldweg", "Pfad"},
+                                         {},
                                          {"Wegenetz", "Verkehrsweg", "Infrastruktur"}}));
+    EXPECT_EQ(weg[3].senses, (TermSenses{{}, {"Feldweg", "Pfad"}, {}}));
     EXPECT_EQ(weg[2].senses.synonyms, (Strings{"Chaussee", "Damm"}));
     // Of two unlabelled meanings the one with the commoner synonyms first,
     // although the other has more; the main form "klar" leads.
@@ -95,15 +98,40 @@ TEST(SenseRanking, NarrowerTermsCommonerFirst)
               (std::vector<std::string>{"Schaltjahr", "Kirchenjahr", "Jubeljahr", "Dreikaiserjahr", "Vierkaiserjahr"}));
 }
 
-// A narrower line goes to the meaning that holds its other generic terms;
-// one that names no other goes to the first.
+// A narrower line goes to the meaning that holds its other generic terms,
+// else to the one that holds at least half of its members, else to the
+// word's bare line, else to a record after all meanings, never to the first
+// by default.
 TEST(SenseRanking, NarrowerTermsGoToTheMeaningTheyFallUnder)
 {
+    using Strings = std::vector<std::string>;
     const auto words = SensesOfText(ReadFixtureText(WORTFIX_NAMES_FIXTURE), RankingOf("geldinstitut\nsitzbank\n"));
     const auto& bank = words.at("Bank");
-    EXPECT_EQ(TermsOf(bank), (std::vector<std::string>{"Bank", "Bank (Sitzbank)"}));
-    EXPECT_EQ(bank[0].senses.narrower, std::vector<std::string>{"Sparkasse"});
-    EXPECT_EQ(bank[1].senses.narrower, std::vector<std::string>{"Parkbank"});
+    EXPECT_EQ(TermsOf(bank), (Strings{"Bank", "Bank (Sitzbank)", "Bank"}));
+    EXPECT_EQ(bank[0].senses.narrower, Strings{});
+    EXPECT_EQ(bank[1].senses.narrower, Strings{"Parkbank"});
+    EXPECT_EQ(bank[2].senses, (TermSenses{{}, {"Sparkasse"}, {}}));
+    // By the members: "Strickleiter, Sprossenleiter" under the ladder,
+    // "Abteilungsleiter" under the boss although the ladder is not first.
+    const auto& leiter = words.at("Leiter");
+    ASSERT_EQ(leiter.size(), 2u);
+    const auto ladder = leiter[0].senses.generics.empty() ? 1 : 0;
+    EXPECT_EQ(leiter[ladder].senses, (TermSenses{{}, {"Strickleiter"}, {"Werkzeug"}}));
+    EXPECT_EQ(leiter[1 - ladder].senses, (TermSenses{{"Boss", "Chef"}, {"Abteilungsleiter"}, {}}));
+    // The bare line takes what no other meaning does, also where the
+    // editorial file puts another meaning first.
+    const auto chosen = SensesOfText(ReadFixtureText(WORTFIX_NAMES_FIXTURE), RankingOf("", "Tor\tPforte\n"));
+    const auto& tor = chosen.at("Tor");
+    ASSERT_EQ(tor.size(), 3u);
+    EXPECT_EQ(tor[0].senses, (TermSenses{{"Pforte"}, {}, {}}));
+    const auto bare = std::find_if(tor.begin(), tor.end(), [](const auto& r) { return r.senses.generics == Strings{"Bauwerk"}; });
+    ASSERT_NE(bare, tor.end());
+    EXPECT_EQ(bare->senses.narrower, Strings{"Scheunentor"});
+    // A line that holds the word, labelled, and names it as its generic term
+    // is one of its meanings: the word is no narrower term of itself.
+    const auto& bär = words.at("Bär");
+    ASSERT_EQ(bär.size(), 2u);
+    EXPECT_EQ(bär[1].senses, (TermSenses{{"Petz", "Braunbär"}, {}, {}}));
 }
 
 TEST(SenseRanking, TheEditorialFileChoosesTheFirstMeaningAndNamesWhatItCannotMatch)
