@@ -17,10 +17,10 @@ namespace {
 
 // The order of the members of a meaning: unlabelled before labelled; within
 // each the words of the frequency list, commoner first, then the main form,
-// then the items built of listed words (compounds, phrases) by their rarest
-// part, then the rest; ties: words before phrases, words of more meanings
-// first (the source's own measure of how common a word is), the shorter
-// first; last the text.
+// then the compounds of listed words and then the phrases of them, each by
+// its rarest part, then the rest; ties: words before phrases, words of more
+// meanings first (the source's own measure of how common a word is), the
+// shorter first; last the text.
 struct MemberRank {
     int labelled;
     Commonness commonness;
@@ -30,14 +30,21 @@ struct MemberRank {
     std::size_t length;
     const std::string* text;
 
-    // The order by labels, the frequency list and the main form alone.
-    std::weak_ordering CommonerFirst(const MemberRank& other) const
+    // The order by labels and the frequency list alone.
+    std::weak_ordering LabelsAndListFirst(const MemberRank& other) const
     {
         if (labelled != other.labelled) return labelled <=> other.labelled;
         const bool listed = commonness.class_of == Commonness::Listed;
         const bool other_listed = other.commonness.class_of == Commonness::Listed;
         if (listed != other_listed) return listed ? std::weak_ordering::less : std::weak_ordering::greater;
-        if (listed && commonness.rank != other.commonness.rank) return commonness.rank <=> other.commonness.rank;
+        if (listed) return commonness.rank <=> other.commonness.rank;
+        return std::weak_ordering::equivalent;
+    }
+
+    // Then by the main form and the parts of what is not in the list.
+    std::weak_ordering CommonerFirst(const MemberRank& other) const
+    {
+        if (const auto order = LabelsAndListFirst(other); order != 0) return order;
         if (not_main_form != other.not_main_form) return not_main_form <=> other.not_main_form;
         return commonness <=> other.commonness;
     }
@@ -367,9 +374,10 @@ private:
     // Each line of which the word is the generic term is named by its best
     // member not shown yet; kinds (compounds ending in the word: Großstadt
     // under Stadt) before the rest, among which are the names; within both
-    // the commoner first (Kalenderjahr before Dreikaiserjahr), of equals those
-    // with narrower terms of their own (Laubbaum under Baum) first, then in
-    // the member order.
+    // the words of the frequency list, commoner first, then those with
+    // narrower terms of their own (Laubbaum under Baum), a category the source
+    // itself makes, then the others by their parts (Kirchenjahr before
+    // Dreikaiserjahr), then in the member order.
     std::vector<std::string> NarrowerOf(const std::string& word, const std::vector<std::size_t>& narrower_synsets,
                                         const std::vector<std::string>& shown) const
     {
@@ -400,8 +408,9 @@ private:
         }
         std::sort(narrower.begin(), narrower.end(), [](const auto& a, const auto& b) {
             if (a.first.group != b.first.group) return a.first.group < b.first.group;
-            if (const auto order = a.first.rank.CommonerFirst(b.first.rank); order != 0) return order < 0;
+            if (const auto order = a.first.rank.LabelsAndListFirst(b.first.rank); order != 0) return order < 0;
             if (a.first.own_narrower != b.first.own_narrower) return a.first.own_narrower < b.first.own_narrower;
+            if (const auto order = a.first.rank.CommonerFirst(b.first.rank); order != 0) return order < 0;
             MemberRank left = a.first.rank;
             MemberRank right = b.first.rank;
             left.text = &a.second;

@@ -114,12 +114,14 @@ Commonness WordFrequencies::CommonnessOfWord(const std::string& lower) const
                 consider(std::string_view(lower).substr(0, split), std::string_view(lower).substr(split));
         }
     }
-    if (best) return {Commonness::Built, *best};
+    if (best) return {Commonness::Compound, *best};
     return {};
 }
 
 Commonness WordFrequencies::CommonnessOf(std::string_view text) const
 {
+    const std::string lower = LowerCase(text);
+    if (lower.find_first_of(" ()") == std::string::npos) return CommonnessOfWord(lower);
     // The content words of text; a parenthesised group of function words
     // only ("(sich)", "(eine)") is a complement and left out.
     std::vector<std::string> content;
@@ -130,7 +132,7 @@ Commonness WordFrequencies::CommonnessOf(std::string_view text) const
         if (!word.empty() && !IsFunctionWord(word)) (in_group ? group : content).push_back(word);
         word.clear();
     };
-    for (const char c : LowerCase(text)) {
+    for (const char c : lower) {
         if (c == '(' || c == ')') {
             end_word();
             if (c == ')') content.insert(content.end(), group.begin(), group.end());
@@ -144,8 +146,13 @@ Commonness WordFrequencies::CommonnessOf(std::string_view text) const
     }
     end_word();
     if (content.empty()) return {};
-    if (content.size() == 1) return CommonnessOfWord(content.front());
-    Commonness rarest{Commonness::Built, 0};
+    if (content.size() == 1) {
+        // The list counts the word, not this use of it ("(jemandes) Alter").
+        auto commonness = CommonnessOfWord(content.front());
+        if (commonness.class_of == Commonness::Listed) commonness.class_of = Commonness::Compound;
+        return commonness;
+    }
+    Commonness rarest{Commonness::Phrase, 0};
     for (const auto& part : content) {
         const auto commonness = CommonnessOfWord(part);
         if (commonness.class_of == Commonness::Rare) return {};

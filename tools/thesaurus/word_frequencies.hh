@@ -15,11 +15,12 @@ namespace wortfix {
 
 // How common an item is, smaller the commoner. A word of the list is ranked
 // by the list. A word not in it is rarer than any that is: a compound of two
-// listed words is built of them and ranked by its rarer part, as a phrase of
-// listed words or such compounds is by its rarest content word; the rest is
+// listed words by its rarer part; after the compounds the phrases of listed
+// words or such compounds, by their rarest content word (a phrase is rarer
+// than its words: "für wenig Geld zu haben" after "preiswert"); the rest is
 // rare.
 struct Commonness {
-    enum Class { Listed, Built, Rare };
+    enum Class { Listed, Compound, Phrase, Rare };
     Class class_of = Rare;
     std::size_t rank = 0;
 
@@ -41,7 +42,7 @@ public:
     // words count: articles, prepositions, pronouns, "und", "oder" and a
     // parenthesised group of them ("(sich)", "(eine)") say nothing of how
     // common it is; an item of one content word ("(sich) bewegen") counts as
-    // that word. A word not in the list is a compound where it splits into two
+    // a compound of that word: the list counts the word, not this use of it. A word not in the list is a compound where it splits into two
     // listed words of three letters or more, the first possibly with a joint
     // "s", "es", "n", "en" or a dropped "e" ("Frauensperson", "Kirchturm"), or
     // at its one hyphen ("Afrika-Jahr").

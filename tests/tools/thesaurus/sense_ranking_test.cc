@@ -78,24 +78,26 @@ TEST(SenseRanking, NamesComeAfterKindsAndTakeThePlaceOfARareOnlySynonym)
 
 TEST(SenseRanking, RanksMembersNotInTheListByTheirParts)
 {
-    // Listed words first; then the items built of listed words, by their
-    // rarest part; then the rare ones; the labelled last.
+    // Listed words first; then the compounds of listed words, then the
+    // phrases of them, each by their rarest part; then the rare ones; the
+    // labelled last.
     const auto words =
         SensesOfText(ReadFixtureText(WORTFIX_NAMES_FIXTURE), RankingOf("frau\nfrauen\nperson\nbild\nweibliche\nweib\n"));
     EXPECT_EQ(words.at("Frau")[0].senses.synonyms,
-              (std::vector<std::string>{"Frauensperson", "weibliche Person", "Weibsbild", "Evastochter", "(eine) Sie",
+              (std::vector<std::string>{"Frauensperson", "Weibsbild", "weibliche Person", "Evastochter", "(eine) Sie",
                                         "Weib (veraltend)"}));
 }
 
 TEST(SenseRanking, NarrowerTermsCommonerFirst)
 {
-    // Each line named by its commonest member (Kirchenjahr, built of
-    // "kirche", before Herrenjahr); the commoner first, of equally rare ones
-    // that with narrower terms of its own.
+    // The listed word first; then the category of the source (Jubeljahr has
+    // narrower terms of its own); then by the parts, each line named by its
+    // commonest member (Kirchenjahr, built of "kirche", before Herrenjahr);
+    // then the rare ones.
     const auto words =
-        SensesOfText(ReadFixtureText(WORTFIX_NAMES_FIXTURE), RankingOf("jahr\nschalt\nkirche\nherren\n"));
+        SensesOfText(ReadFixtureText(WORTFIX_NAMES_FIXTURE), RankingOf("jahr\nschaltjahr\nkirche\nherren\n"));
     EXPECT_EQ(words.at("Jahr")[0].senses.narrower,
-              (std::vector<std::string>{"Schaltjahr", "Kirchenjahr", "Jubeljahr", "Dreikaiserjahr", "Vierkaiserjahr"}));
+              (std::vector<std::string>{"Schaltjahr", "Jubeljahr", "Kirchenjahr", "Dreikaiserjahr", "Vierkaiserjahr"}));
 }
 
 // A narrower line goes to the meaning that holds its other generic terms,

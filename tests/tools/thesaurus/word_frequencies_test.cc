@@ -30,19 +30,22 @@ TEST(WordFrequencies, RanksAnItemNotInTheListByItsParts)
         Commonness commonness;
     } cases[] = {
         {"Frau", {C::Listed, 1}},
-        // One content word beside complements and function words is that word.
-        {"(sich) bewegen", {C::Listed, 8}},
-        {"zu Frau", {C::Listed, 1}},
+        // An item of one word is that word, a function word too.
+        {"Sie", {C::Listed, 0}},
+        // One content word beside complements and function words counts as a
+        // compound of that word.
+        {"(sich) bewegen", {C::Compound, 8}},
+        {"zu Frau", {C::Compound, 1}},
         // A pronoun is no content word, a group with a content word is no complement.
         {"(eine) Sie", {}},
-        {"(eine Frau) bewegen", {C::Built, 8}},
-        // A phrase by its rarest content word, a compound by its rarer part,
-        // with a joint or a dropped "e", or at a hyphen.
-        {"weibliche Person", {C::Built, 6}},
-        {"Frauensperson", {C::Built, 10}},
-        {"Weibsbild", {C::Built, 7}},
-        {"Kirchjahr", {C::Built, 5}},
-        {"Afrika-Jahr", {C::Built, 9}},
+        {"(eine Frau) bewegen", {C::Phrase, 8}},
+        // A phrase by its rarest content word, after the compounds by their
+        // rarer part, with a joint or a dropped "e", or at a hyphen.
+        {"weibliche Person", {C::Phrase, 6}},
+        {"Frauensperson", {C::Compound, 10}},
+        {"Weibsbild", {C::Compound, 7}},
+        {"Kirchjahr", {C::Compound, 5}},
+        {"Afrika-Jahr", {C::Compound, 9}},
         // Parts of fewer than three letters, a function word as a part, an
         // unknown word in a phrase: rare.
         {"Siebild", {}},
