@@ -1,0 +1,246 @@
+#include "tools/thesaurus/thesaurus_reader.hh"
+
+#include <algorithm>
+#include <charconv>
+#include <istream>
+#include <unordered_set>
+#include <utility>
+
+#include "base/codepage.hh"
+#include "records/entry_record.hh"
+#include "tools/thesaurus/transliteration.hh"
+
+namespace wortfix {
+namespace {
+
+void TakeLabels(std::string_view labels, ParsedItem& item)
+{
+    while (true) {
+        const auto comma = labels.find(',');
+        auto label = labels.substr(0, comma);
+        while (!label.empty() && label.front() == ' ') label.remove_prefix(1);
+        while (!label.empty() && label.back() == ' ') label.remove_suffix(1);
+        if (label == "Oberbegriff") {
+            item.generic = true;
+        } else if (label == "Hauptform") {
+            item.main_form = true;
+        } else if (!label.empty() && label.front() != '=') {
+            item.labelled = true;
+        }
+        if (comma == std::string_view::npos) return;
+        labels.remove_prefix(comma + 1);
+    }
+}
+
+bool HasWordLongerThan(std::string_view text, std::size_t width)
+{
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const auto blank = std::min(text.find(' ', start), text.size());
+        if (DisplayLength(text.substr(start, blank - start)) > width) return true;
+        start = blank + 1;
+    }
+    return false;
+}
+
+std::optional<std::string> ShownItem(const ParsedItem& item)
+{
+    if (item.text.empty()) return std::nullopt;
+    auto shown = TransliterateForCp437(item.text);
+    if (!shown) return std::nullopt;
+    *shown = CollapseBlanks(*shown);
+    if (shown->empty() || shown->find("...") != std::string::npos) return std::nullopt;
+    if (HasWordLongerThan(*shown, LineWidth)) return std::nullopt;
+    return shown;
+}
+
+std::vector<std::string_view> SplitFields(std::string_view line)
+{
+    std::vector<std::string_view> fields;
+    while (true) {
+        const auto bar = line.find('|');
+        fields.push_back(line.substr(0, bar));
+        if (bar == std::string_view::npos) return fields;
+        line.remove_prefix(bar + 1);
+    }
+}
+
+void TakeMeaningLine(std::string_view line, Thesaurus& thesaurus)
+{
+    const auto fields = SplitFields(line);
+    Synset synset;
+    // The first field is a part-of-speech label or "-".
+    for (std::size_t i = 1; i < fields.size(); ++i) {
+        auto item = ParseItem(fields[i]);
+        if (item.text.empty()) continue;
+        auto& list = item.generic ? synset.generics : synset.members;
+        const auto same = std::find_if(list.begin(), list.end(), [&](const auto& o) { return o.text == item.text; });
+        if (same == list.end()) {
+            list.push_back(std::move(item));
+        } else {
+            same->main_form = same->main_form || item.main_form;
+            same->labelled = same->labelled && item.labelled;
+        }
+    }
+    if (synset.members.empty()) return;
+
+    std::vector<std::string> texts;
+    for (const auto& member : synset.members) texts.push_back(member.text);
+    std::sort(texts.begin(), texts.end());
+    std::string key;
+    for (const auto& text : texts) (key += text) += '|';
+
+    const auto [found, fresh] = thesaurus.index_of_members.try_emplace(key, thesaurus.synsets.size());
+    if (fresh) {
+        for (const auto& text : texts) ++thesaurus.meaning_count[text];
+        synset.key = std::move(key);
+        thesaurus.synsets.push_back(std::move(synset));
+        return;
+    }
+    auto& generics = thesaurus.synsets[found->second].generics;
+    for (auto& generic : synset.generics) {
+        if (std::none_of(generics.begin(), generics.end(), [&](const auto& o) { return o.text == generic.text; })) {
+            generics.push_back(std::move(generic));
+        }
+    }
+}
+
+std::string Latin1ToUtf8(std::string_view latin1)
+{
+    std::string out;
+    for (const char byte : latin1) AppendUtf8(out, static_cast<unsigned char>(byte));
+    return out;
+}
+
+bool IsValidUtf8(std::string_view text)
+{
+    while (!text.empty()) {
+        const auto decoded = DecodeUtf8(text);
+        if (!decoded) return false;
+        text.remove_prefix(decoded->length);
+    }
+    return true;
+}
+
+class LineReader {
+public:
+    explicit LineReader(std::istream& input) : input_(input) {}
+
+    bool Next(std::string& line)
+    {
+        if (!std::getline(input_, line)) return false;
+        ++number_;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (latin1_) {
+            line = Latin1ToUtf8(line);
+        } else if (!IsValidUtf8(line)) {
+            Fail("ungültiges UTF-8");
+        }
+        return true;
+    }
+
+    void SetLatin1() { latin1_ = true; }
+    [[noreturn]] void Fail(const std::string& what) const
+    {
+        throw ThesaurusFormatError("Zeile " + std::to_string(number_) + ": " + what);
+    }
+    [[noreturn]] void FailAtEnd(const std::string& what) const
+    {
+        throw ThesaurusFormatError("Dateiende nach Zeile " + std::to_string(number_) + ": " + what);
+    }
+
+private:
+    std::istream& input_;
+    std::size_t number_ = 0;
+    bool latin1_ = false;
+};
+
+}  // namespace
+
+std::string CollapseBlanks(std::string_view raw)
+{
+    std::string out;
+    for (const char c : raw) {
+        const bool blank = c == ' ' || c == '\t';
+        if (blank) {
+            if (!out.empty() && out.back() != ' ') out += ' ';
+        } else {
+            out += c;
+        }
+    }
+    if (!out.empty() && out.back() == ' ') out.pop_back();
+    return out;
+}
+
+ParsedItem ParseItem(std::string_view raw)
+{
+    ParsedItem item;
+    item.text = CollapseBlanks(raw);
+    std::string& text = item.text;
+    while (!text.empty() && text.back() == ')') {
+        int depth = 0;
+        std::size_t open = std::string::npos;
+        for (std::size_t i = text.size(); i-- > 0;) {
+            if (text[i] == ')') ++depth;
+            if (text[i] == '(' && --depth == 0) {
+                open = i;
+                break;
+            }
+        }
+        if (open == std::string::npos || (open > 0 && text[open - 1] != ' ')) break;
+        TakeLabels(std::string_view(text.data() + open + 1, text.size() - open - 2), item);
+        text.erase(open == 0 ? 0 : open - 1);
+    }
+    item.shown = ShownItem(item);
+    return item;
+}
+
+bool IsPhrase(const ParsedItem& item) { return item.text.find(' ') != std::string::npos; }
+
+int Thesaurus::MeaningCount(const std::string& text) const
+{
+    const auto found = meaning_count.find(text);
+    return found == meaning_count.end() ? 0 : found->second;
+}
+
+Thesaurus ReadThesaurus(std::istream& input)
+{
+    LineReader reader(input);
+    std::string line;
+    if (!reader.Next(line)) throw ThesaurusFormatError("leere Eingabe: die erste Zeile muss die Kodierung nennen");
+    const std::string encoding = CollapseBlanks(line);
+    if (encoding == "ISO8859-1" || encoding == "ISO-8859-1") {
+        reader.SetLatin1();
+    } else if (encoding != "UTF-8") {
+        reader.Fail("unbekannte Kodierung \"" + encoding + "\" (erwartet UTF-8 oder ISO8859-1)");
+    }
+
+    Thesaurus thesaurus;
+    std::unordered_set<std::string> lines_seen;
+    while (reader.Next(line)) {
+        if (line.empty()) continue;
+        const auto bar = line.rfind('|');
+        unsigned long count = 0;
+        const char* count_end = line.data() + line.size();
+        if (bar == std::string::npos || bar + 1 == line.size() ||
+            std::from_chars(line.data() + bar + 1, count_end, count).ptr != count_end) {
+            reader.Fail("\"Stichwort|Anzahl\" erwartet");
+        }
+        const std::string headword = line.substr(0, bar);
+        for (unsigned long i = 0; i < count; ++i) {
+            if (!reader.Next(line)) {
+                reader.FailAtEnd("es fehlt die " + std::to_string(i + 1) + ". von " + std::to_string(count) +
+                                 " Bedeutungen zu \"" + headword + "\"");
+            }
+            if (line.find('|') == std::string::npos) reader.Fail("Bedeutungszeile ohne \"|\"");
+            // Every line stands under the headword of each of its members, and
+            // not always complete there: the lines are taken as the meanings.
+            // A line seen before adds nothing.
+            if (lines_seen.insert(line).second) TakeMeaningLine(line, thesaurus);
+        }
+    }
+    if (input.bad()) throw ThesaurusFormatError("Lesefehler");
+    return thesaurus;
+}
+
+}  // namespace wortfix
