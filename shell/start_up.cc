@@ -16,7 +16,12 @@ Feature StartUp(Program& program)
     const Feature next = Restart(program);
     // Once a run, after the notice: a restart does not ask again.
     OfferDataUpgrade(program);
-    return next;
+    if (program.shell.start_term.empty()) return next;
+    // A term from the command line goes into the search as the user would
+    // type it, so the search treats it in every way as typed.
+    for (const char character : program.shell.start_term) program.input.Type(OrdinaryKey(static_cast<std::uint8_t>(character)));
+    program.input.Type(Keys::Enter);
+    return Feature::StartSearch;
 }
 
 Feature Restart(Program& program)

@@ -16,7 +16,17 @@ namespace {
 constexpr std::uintmax_t FileBytes = 250000 * 100;  // about 24 MB
 const std::string MemoryLimit = "ulimit -v 12000;";  // kilobytes, half the file
 
-TEST(LargeFile, CheckDumpAndBuildStreamAFileLargerThanTheirMemory)
+class LargeFile : public testing::Test {
+protected:
+    void SetUp() override
+    {
+#ifdef WORTFIX_SANITIZE
+        GTEST_SKIP() << "AddressSanitizer reserves more address space at start than ulimit -v leaves";
+#endif
+    }
+};
+
+TEST_F(LargeFile, CheckDumpAndBuildStreamAFileLargerThanTheirMemory)
 {
     TemporaryDirectory scratch;
     const auto data = scratch / "daten";
@@ -51,7 +61,7 @@ TEST(LargeFile, CheckDumpAndBuildStreamAFileLargerThanTheirMemory)
     EXPECT_EQ(std::filesystem::file_size(a), static_cast<std::uintmax_t>(count) * 100) << "the same whole records";
 }
 
-TEST(LargeFile, ASourceLargerThanTheMemoryEndsWithOneLineNotAnAbort)
+TEST_F(LargeFile, ASourceLargerThanTheMemoryEndsWithOneLineNotAnAbort)
 {
     TemporaryDirectory scratch;
     WriteBytes(scratch / "gross.tsv", "");
