@@ -51,7 +51,7 @@ public:
             // go on from record 1): such a row stays blank.
             row.entry = row.record < 1 ? EntryRecord{std::string(TermWidth, ' '), std::string(LineWidth, ' '),
                                                      std::string(LineWidth, ' '), std::string(LineWidth, ' ')}
-                                       : program_.files.ReadRecord(row.record);
+                                       : program_.files.database.ReadRecord(row.record);
         }
         const ColourScheme& scheme = program_.shell.Colours();
         screen_.SetColour(scheme.listFg, scheme.listBg);

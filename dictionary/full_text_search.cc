@@ -64,14 +64,14 @@ public:
         FullTextScanner scanner(matcher_);
         for (const char letter : DatabaseLetters) {
             files_.CloseAllFiles();
-            if (!files_.OpenDatabase(letter)) continue;
+            if (!files_.database.Open(letter)) continue;
             NoticeDamagedDatabase(program_);
             letter_ = letter;
-            private_first_ = files_.PrivateStart();
+            private_first_ = PrivateStart(files_.database);
             bank_written_ = false;
             ShowWaitWindow(program_);
             const bool finished = scanner.Scan(
-                files_, FirstDataRecord, files_.RecordCount(),
+                files_, FirstDataRecord, files_.database.RecordCount(),
                 [this](RecordNumber n, std::string_view record, const FieldPositions& positions) {
                     return Examine(n, record, positions);
                 });

@@ -38,7 +38,7 @@ public:
 
     Feature Run()
     {
-        if (files_.OpenDatabase(state_.DatabaseLetter)) {
+        if (files_.database.Open(state_.DatabaseLetter)) {
             NoticeDamagedDatabase(program_);
             bool waiting = false;
             if (ReadLookupBounds(files_, state_)) {
@@ -64,7 +64,7 @@ private:
     {
         for (state_.ScanPosition = phase.first; state_.ScanPosition <= phase.last; ++state_.ScanPosition) {
             if (state_.ScanPosition < 1) break;
-            const EntryRecord record = files_.ReadRecord(state_.ScanPosition);
+            const EntryRecord record = files_.database.ReadRecord(state_.ScanPosition);
             WriteCodeCell(program_, state_.DatabaseLetter, state_.SecondLetter, state_.ScanPosition,
                           SearchScreenColours.lookup_status);
             program_.console.FlushThrottled();

@@ -8,6 +8,7 @@
 #include "dictionary/search_screen.hh"
 #include "records/database_files.hh"
 #include "records/entry_record.hh"
+#include "records/explanation_correction.hh"
 #include "records/lock_wait.hh"
 #include "screen/layout.hh"
 #include "screen/mode_colours.hh"
@@ -124,8 +125,8 @@ private:
         if (n < FirstDataRecord) return false;
         DatabaseFiles& files = program_.files;
         files.CloseAllFiles();
-        if (!files.OpenDatabase(letter_)) return false;
-        const RecordNumber count = files.RecordCount();
+        if (!files.database.Open(letter_)) return false;
+        const RecordNumber count = files.database.RecordCount();
         files.CloseAllFiles();
         return n <= count;
     }
@@ -182,7 +183,7 @@ private:
         CorrectionResult result = CorrectionResult::Refused;
         try {
             MessageLineLockWait wait(program_);
-            if (files.OpenDatabase(letter_)) result = files.CorrectExplanation(row.record, row.entry.term, lines);
+            if (files.database.Open(letter_)) result = CorrectExplanation(files.database, row.record, row.entry.term, lines);
         } catch (const LockAbandoned&) {
             files.CloseAllFiles();
             return std::nullopt;

@@ -83,11 +83,11 @@ public:
         for (std::size_t bank = 1; bank <= DatabaseLetters.size(); ++bank) {
             const char letter = DatabaseLetters[bank - 1];
             files.CloseAllFiles();
-            if (!files.OpenDatabase(letter)) continue;
+            if (!files.database.Open(letter)) continue;
             NoticeDamagedDatabase(program_);
-            const RecordNumber count = files.RecordCount();
+            const RecordNumber count = files.database.RecordCount();
             for (RecordNumber record = FirstDataRecord; record <= count; ++record) {
-                files.ReadRecord(record);
+                files.database.ReadRecord(record);
                 ++counter;
                 if (EndKeyPending()) return Stop();
                 ShowValues(letter, static_cast<int>(bank), record, counter);
@@ -153,7 +153,7 @@ private:
         SetModeColour(screen_, DemoColours.term_column, colour_);
         for (int k = 0; k < TermColumnRows; ++k) {
             screen_.Locate(TermColumnTop + k, TermColumnLeft);
-            screen_.PrintField(" \\                 \\ ", program_.files.ReadRecord(first + k).term);
+            screen_.PrintField(" \\                 \\ ", program_.files.database.ReadRecord(first + k).term);
         }
     }
 

@@ -8,6 +8,7 @@
 #include "base/codepage.hh"
 #include "dictionary/full_text_search.hh"
 #include "records/database_files.hh"
+#include "records/export_file.hh"
 #include "records/letter_rules.hh"
 #include "records/private_library.hh"
 #include "screen/layout.hh"
@@ -78,7 +79,7 @@ public:
 
         const long long private_bytes = Check();
         for (const double frequency : {600.0, 800.0, 1000.0}) program_.console.Tone(frequency, 2);
-        if (private_bytes <= 1) {
+        if (HoldsNoPrivateEntry(private_bytes)) {
             ShowMessage(program_, AnyKeyMessage);
             ShowNotice(NothingFoundNotice, colours_.alertFg);
             WaitKey(program_);
@@ -124,10 +125,10 @@ private:
     {
         DatabaseFiles& files = program_.files;
         files.CloseAllFiles();
-        if (!files.OpenDatabase(letter)) return {};
+        if (!files.database.Open(letter)) return {};
         // Before the copy is offered: a cut database gives only its whole records.
         NoticeDamagedDatabase(program_);
-        return files.PrivateEntries();
+        return PrivateEntries(files.database);
     }
 
     long long Check()
@@ -157,7 +158,7 @@ private:
         DatabaseFiles& files = program_.files;
         for (const char letter : DatabaseLetters) {
             files.CloseAllFiles();
-            if (files.OpenDatabase(letter) && ExportPrivateEntries(files, directory) > 0)
+            if (files.database.Open(letter) && ExportPrivateEntries(files, directory) > 0)
                 copied_.push_back(*ExportFileName(letter));
             files.CloseAllFiles();
             program_.console.FlushThrottled();

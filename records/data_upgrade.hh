@@ -1,9 +1,9 @@
 // Bringing newer installed master data into a data directory without losing
-// the user's work: the carry-over of private entries and corrections into
-// the new databases, the all-or-nothing replacement of the set under the
-// record layer's lock with the old files kept in a dated backup directory,
-// the way back to that backup, and the completion of an update that a kill
-// cut short.
+// the user's work, and the way back: when an update is offered, the choice
+// to keep the old data, the stamp of a fresh fill, the update itself (what
+// is carried over: data_carry_over; how the set is replaced:
+// data_set_replacement), its undo and the completion of one that a kill cut
+// short.
 #pragma once
 
 #include <filesystem>
@@ -12,39 +12,11 @@
 #include <string_view>
 #include <vector>
 
+#include "records/data_set_replacement.hh"
 #include "records/data_stamp.hh"
 #include "records/lock_wait.hh"
 
 namespace wortfix {
-
-// The update's working directory inside the data directory: the new files,
-// the name of the backup ("SICHERUNG") and, once every new file is complete
-// and checked, the mark that the update is decided ("FERTIG").
-inline constexpr const char* UpgradeStagingName = ".wortfix-update";
-// Backups are "Sicherung-YYYYMMDD-HHMMSS" (a "-2", "-3" ... after it when
-// one of that second exists), so that their names sort by age.
-inline constexpr const char* BackupPrefix = "Sicherung-";
-
-// One database carried over: the new file and what was carried.
-struct CarriedDatabase {
-    std::string file;
-    int private_entries = 0;      // the user's private library, in its order
-    int corrections = 0;          // applied to the same term of the new data
-    int corrections_private = 0;  // kept as private entries: no such term any more
-    std::string problem;          // not empty: the file does not tell what is the user's
-};
-
-// The new database from `master` (an installed file) and the user's file
-// `user`, which was filled from the master records that `filled_from`
-// names (nothing when no stamp tells): the master part of `master`, the
-// user's corrections of master entries applied to the same term (the n-th
-// record of a term to the n-th of it), then as private library the user's
-// private entries in their order and the corrections whose term is gone.
-// Without a stamp that fits, a master part with the same terms in the same
-// places as `master` counts as filled from it (a record that differs is a
-// correction); otherwise every master record of the user's that `master`
-// does not hold as it is becomes a private entry.
-CarriedDatabase CarryOverDatabase(std::string_view user, const StampedDatabase* filled_from, std::string_view master);
 
 struct UpgradeSummary {
     bool changed = false;  // the set was replaced

@@ -96,7 +96,7 @@ bool FullTextScanner::Scan(const DatabaseFiles& files, RecordNumber first, Recor
     if (first < 1) first = 1;
     for (RecordNumber n = first; n <= last;) {
         const RecordNumber count = last - n + 1 < BlockRecords ? last - n + 1 : BlockRecords;
-        files.ReadRecords(n, std::span<char>(raw_.data(), static_cast<std::size_t>(count * length)));
+        files.database.ReadRecords(n, std::span<char>(raw_.data(), static_cast<std::size_t>(count * length)));
         const char* block = raw_.data();
         const char* end = block + count * length;
         // The next place where the key occurs anywhere in the block: every

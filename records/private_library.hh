@@ -1,5 +1,6 @@
-// The private library without a screen: where it begins in a file, adding an
-// entry to the private library of its term's database, and copying each
+// The private library without a screen: where it begins in a file, which
+// records of an open database it holds, adding an entry to the private
+// library of its term's database, and copying each
 // database's private entries into its export file "PRIVAT-" + L + ".DB0".
 // The program's adding and export, the update of the data and the data tool
 // all find, store and copy through these.
@@ -30,6 +31,31 @@ struct PrivateLibrary {
 // that is a number from 101 to the count + 1.
 PrivateLibrary FindPrivateLibrary(RecordNumber count, std::string_view header_term);
 
+// The private entries of a database: records last_master + 1 to last_record,
+// none when last_record is not above last_master. A blank header makes every
+// record private.
+struct PrivateRange {
+    RecordNumber last_master = 0;
+    RecordNumber last_record = 0;
+
+    RecordNumber Count() const { return last_record > last_master ? last_record - last_master : 0; }
+};
+
+// From the header of the open database: PrivateStart() - 1 (0 for a blank
+// header) to RecordCount().
+PrivateRange PrivateEntries(const DatabaseFile& database);
+
+// Appends entry to the private library of the open database and returns its
+// record number. A database of fewer than 100 records that holds no entry
+// first receives the rest of its reserved part, under the same lock as the
+// entry: blank index records, record 27 naming 101 as the private start
+// (also over a blank record 27), blank records up to 100; the entry becomes
+// record 101, where the lookup's private phase finds it. A short file that
+// already holds entries (appended before there was a reserved part, every
+// record of it private) gets the entry at its end: records already there
+// are never moved, changed or hidden behind a header.
+RecordNumber AppendPrivateEntry(DatabaseFile& database, const EntryRecord& entry);
+
 struct AddedEntry {
     char letter = ' ';
     RecordNumber record = 0;
@@ -45,6 +71,10 @@ std::optional<AddedEntry> AddPrivateEntry(DatabaseFiles& files, const EntryRecor
 
 // The byte figure of the check: 100 for every private entry.
 inline long long PrivateBytes(const PrivateRange& range) { return 100 * range.Count(); }
+
+// Whether the check found no private entry anywhere: the figure grows by 100
+// for each, so the test "at most 1 byte" after the check holds for none.
+inline bool HoldsNoPrivateEntry(long long private_bytes) { return private_bytes <= 1; }
 
 // With a database open in files: copies its private entries, in their order,
 // to records 1, 2, 3, ... of its export file in directory, created when

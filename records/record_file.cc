@@ -18,6 +18,8 @@
 #include "base/file_error.hh"
 #include "records/atomic_file.hh"
 #include "records/lock_wait.hh"
+#include "records/record_journal.hh"
+#include "records/regular_file.hh"
 #include "records/write_calls.hh"
 
 namespace wortfix {
@@ -55,55 +57,13 @@ private:
     int fd_;
 };
 
-// The error number by which a name that is no regular file is refused.
-int RefusalOf(mode_t mode)
-{
-    if (S_ISLNK(mode)) return ELOOP;
-    if (S_ISDIR(mode)) return EISDIR;
-    return EINVAL;  // FIFO, device, socket
-}
-
-std::string KindOf(mode_t mode)
-{
-    if (S_ISLNK(mode)) return "eine symbolische Verknüpfung";
-    if (S_ISDIR(mode)) return "ein Verzeichnis";
-    if (S_ISFIFO(mode)) return "ein FIFO";
-    if (S_ISSOCK(mode)) return "ein Socket";
-    return "ein Gerät";
-}
-
-// "Fehler beim Öffnen der Datenbank in WORTFIXA.DBS: WORTFIXA.DBS ist ein
-// FIFO, keine gewöhnliche Datei (Fehler 22). Bitte ..."
-FileError Refusal(mode_t mode, const std::string& name, const char* place,
-                  const std::string& remedy = "Bitte entfernen oder durch die Datei ersetzen.")
-{
-    const int error = RefusalOf(mode);
-    return FileError::Described(error, name, place,
-                                "Fehler " + PlaceText(place) + " in " + name + ": " + name + " ist " + KindOf(mode) +
-                                    ", keine gewöhnliche Datei (Fehler " + std::to_string(error) + "). " + remedy);
-}
-
 // The journal is the program's own scratch file: anything else under its
 // name blocks every rewrite of the database until it is removed.
-FileError JournalRefusal(mode_t mode, const std::filesystem::path& journal, const std::string& database,
-                         const char* place)
+std::string JournalRemedy(const std::filesystem::path& journal, const std::string& database)
 {
     const std::string name = journal.filename().string();
-    return Refusal(mode, name, place,
-                   "Bitte " + name + " entfernen (neben " + database +
-                       "); bis dahin kann nichts in " + database + " geschrieben werden.");
-}
-
-// Refuses a journal name that holds anything but a regular file, before
-// anything is opened under it.
-void CheckJournalName(const std::filesystem::path& journal, const std::string& database, const char* place)
-{
-    struct stat named {};
-    if (::lstat(journal.c_str(), &named) != 0) {
-        if (errno == ENOENT) return;
-        throw FileError(errno, journal.filename().string(), place);
-    }
-    if (!S_ISREG(named.st_mode)) throw JournalRefusal(named.st_mode, journal, database, place);
+    return "Bitte " + name + " entfernen (neben " + database + "); bis dahin kann nichts in " + database +
+           " geschrieben werden.";
 }
 
 // Reads size bytes at offset into data; fewer only at the end of the file.
@@ -144,82 +104,7 @@ void Restore(int fd, std::int64_t offset, const std::string& previous, std::int6
 }
 
 
-// Pages are 4096 bytes or a multiple of it on every system the program runs
-// on; a record within one such stretch is copied by the kernel in one piece.
-constexpr std::int64_t PageBytes = 4096;
-
-bool CrossesPage(std::int64_t offset, std::size_t length)
-{
-    return offset / PageBytes != (offset + static_cast<std::int64_t>(length) - 1) / PageBytes;
-}
-
-// The journal: a fixed header naming the file (device and inode) and where
-// the bytes go, the bytes, and a checksum over both. It is written in one
-// piece far below a page, so it is there whole or not at all.
-constexpr char JournalMagic[8] = {'W', 'F', 'J', 'O', 'U', 'R', 'N', '1'};
-
-struct JournalHeader {
-    char magic[8];
-    std::uint64_t device;
-    std::uint64_t inode;
-    std::int64_t offset;
-    std::uint64_t length;
-};
-
-std::uint64_t Checksum(std::string_view bytes)
-{
-    std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
-    for (const char c : bytes) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-    return hash;
-}
-
-std::string JournalBytes(const struct stat& file, std::int64_t offset, std::string_view bytes)
-{
-    JournalHeader header{};
-    std::memcpy(header.magic, JournalMagic, sizeof header.magic);
-    header.device = static_cast<std::uint64_t>(file.st_dev);
-    header.inode = static_cast<std::uint64_t>(file.st_ino);
-    header.offset = offset;
-    header.length = bytes.size();
-    std::string journal(reinterpret_cast<const char*>(&header), sizeof header);
-    journal += bytes;
-    const std::uint64_t checksum = Checksum(journal);
-    journal.append(reinterpret_cast<const char*>(&checksum), sizeof checksum);
-    return journal;
-}
-
-struct JournalEntry {
-    std::int64_t offset;
-    std::string bytes;
-};
-
-// The entry of a journal that is whole and belongs to file; nothing for a
-// journal cut short (the write it announces never began) or left by a file
-// that has since been replaced.
-std::optional<JournalEntry> ParseJournal(std::string_view journal, const struct stat& file, std::size_t length)
-{
-    if (journal.size() != sizeof(JournalHeader) + length + sizeof(std::uint64_t)) return std::nullopt;
-    JournalHeader header{};
-    std::memcpy(&header, journal.data(), sizeof header);
-    std::uint64_t checksum = 0;
-    std::memcpy(&checksum, journal.data() + journal.size() - sizeof checksum, sizeof checksum);
-    if (std::memcmp(header.magic, JournalMagic, sizeof header.magic) != 0 || header.length != length ||
-        header.offset < 0 || checksum != Checksum(journal.substr(0, journal.size() - sizeof checksum)))
-        return std::nullopt;
-    if (header.device != static_cast<std::uint64_t>(file.st_dev) ||
-        header.inode != static_cast<std::uint64_t>(file.st_ino))
-        return std::nullopt;
-    return JournalEntry{header.offset, std::string(journal.substr(sizeof header, length))};
-}
-
 }  // namespace
-
-std::string NonRegularKind(const std::filesystem::path& path)
-{
-    struct stat named {};
-    if (::lstat(path.c_str(), &named) != 0 || S_ISREG(named.st_mode)) return {};
-    return KindOf(named.st_mode);
-}
 
 RecordFile::~RecordFile() { Close(); }
 
@@ -259,69 +144,50 @@ bool RecordFile::OpenIfExists(const std::filesystem::path& path, std::size_t rec
 
 void RecordFile::OpenName(const char* place)
 {
-    // O_NONBLOCK and O_NOCTTY matter only if the name changes into a FIFO or
-    // a terminal between the check and the open; the file found is refused
-    // then. For the regular file that is accepted they mean nothing.
-    constexpr int common = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
     write_refusal_ = 0;
     absent_ = false;
     created_ = false;
     for (int attempt = 0; attempt < Attempts; ++attempt) {
-        struct stat named {};
-        if (::lstat(path_.c_str(), &named) != 0) {
-            if (errno != ENOENT) throw FileError(errno, name_, place);
-            if (!creates_) {
-                absent_ = true;
-                open_ = true;
-                return;
-            }
-            // Created here and nowhere else: O_EXCL never follows a link.
-            const int flags = (access_ == Access::ReadWrite ? O_RDWR : O_RDONLY) | O_CREAT | O_EXCL | common;
-            const int fd = ::open(path_.c_str(), flags, 0666);
-            if (fd < 0) {
-                if (errno == EEXIST) continue;  // someone else created it meanwhile
-                if (!IsWriteRefusal(errno)) throw FileError(errno, name_, place);
+        int fd = -1;
+        if (access_ == Access::ReadWrite) {
+            fd = OpenRegularFile(path_, O_RDWR, name_, place);
+            if (fd < 0 && IsWriteRefusal(errno)) {
                 write_refusal_ = errno;
-                absent_ = true;
-                open_ = true;
-                return;
+                fd = OpenRegularFile(path_, O_RDONLY, name_, place);
             }
-            if (const int failure = SyncDirectory(path_.parent_path())) {
-                ::close(fd);
-                throw FileError(failure, name_, place);
-            }
+        } else {
+            fd = OpenRegularFile(path_, O_RDONLY, name_, place);
+        }
+        if (fd >= 0) {
             fd_ = fd;
-            created_ = true;
             open_ = true;
             return;
         }
-        if (!S_ISREG(named.st_mode)) throw Refusal(named.st_mode, name_, place);
-
-        int fd = -1;
-        if (access_ == Access::ReadWrite) {
-            fd = ::open(path_.c_str(), O_RDWR | common);
-            if (fd < 0 && IsWriteRefusal(errno)) {
-                write_refusal_ = errno;
-                fd = ::open(path_.c_str(), O_RDONLY | common);
-            }
-        } else {
-            fd = ::open(path_.c_str(), O_RDONLY | common);
+        if (errno != ENOENT) throw FileError(errno, name_, place);
+        write_refusal_ = 0;
+        if (!creates_) {
+            absent_ = true;
+            open_ = true;
+            return;
         }
+        // Created here and nowhere else: O_EXCL never follows a link.
+        const int flags = (access_ == Access::ReadWrite ? O_RDWR : O_RDONLY) | O_CREAT | O_EXCL | O_NOFOLLOW |
+                          O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+        fd = ::open(path_.c_str(), flags, 0666);
         if (fd < 0) {
-            if (errno == ENOENT) continue;  // removed meanwhile
-            throw FileError(errno, name_, place);  // ELOOP: it became a link
+            if (errno == EEXIST) continue;  // someone else created it meanwhile
+            if (!IsWriteRefusal(errno)) throw FileError(errno, name_, place);
+            write_refusal_ = errno;
+            absent_ = true;
+            open_ = true;
+            return;
         }
-        struct stat status {};
-        if (::fstat(fd, &status) != 0) {
-            const int error = errno;
+        if (const int failure = SyncDirectory(path_.parent_path())) {
             ::close(fd);
-            throw FileError(error, name_, place);
-        }
-        if (!S_ISREG(status.st_mode)) {
-            ::close(fd);
-            throw Refusal(status.st_mode, name_, place);
+            throw FileError(failure, name_, place);
         }
         fd_ = fd;
+        created_ = true;
         open_ = true;
         return;
     }
@@ -431,14 +297,6 @@ void RecordFile::WriteAt(std::int64_t offset, std::string_view bytes, const char
     }
 }
 
-std::filesystem::path JournalPath(const std::filesystem::path& path)
-{
-    std::string name(1, '.');
-    name += path.filename().string();
-    name += ".journal";
-    return path.parent_path() / name;
-}
-
 void RecordFile::StoreRecord(std::int64_t offset, std::string_view bytes, const char* place)
 {
     if (offset + static_cast<std::int64_t>(bytes.size()) <= ByteLength() && CrossesPage(offset, bytes.size()))
@@ -454,13 +312,9 @@ void RecordFile::WriteJournaled(std::int64_t offset, std::string_view bytes, con
     if (::fstat(fd_, &file) != 0) throw FileError(errno, name_, place);
     const std::filesystem::path journal_path = JournalPath(path_);
     const std::string journal = JournalBytes(file, offset, bytes);
-    CheckJournalName(journal_path, name_, place);
-    const int journal_fd =
-        ::open(journal_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
-    if (journal_fd < 0) {
-        if (errno == ELOOP || errno == EISDIR) CheckJournalName(journal_path, name_, place);  // changed meanwhile
-        throw FileError(errno, journal_path.filename().string(), place);
-    }
+    const int journal_fd = OpenRegularFile(journal_path, O_WRONLY | O_CREAT | O_TRUNC, journal_path.filename().string(),
+                                           place, JournalRemedy(journal_path, name_), 0600);
+    if (journal_fd < 0) throw FileError(errno, journal_path.filename().string(), place);
     const auto fail = [&](int error) {
         ::close(journal_fd);
         ::unlink(journal_path.c_str());
@@ -486,21 +340,24 @@ void RecordFile::WriteJournaled(std::int64_t offset, std::string_view bytes, con
 void RecordFile::RecoverJournal(const char* place)
 {
     const std::filesystem::path journal_path = JournalPath(path_);
-    CheckJournalName(journal_path, name_, place);
-    const int journal_fd = ::open(journal_path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const std::string journal_name = journal_path.filename().string();
+    const int journal_fd =
+        OpenRegularFile(journal_path, O_RDONLY, journal_name, place, JournalRemedy(journal_path, name_));
     if (journal_fd < 0) {
         if (errno == ENOENT) return;
-        if (errno == ELOOP) CheckJournalName(journal_path, name_, place);  // became a link meanwhile
-        throw FileError(errno, journal_path.filename().string(), place);
+        throw FileError(errno, journal_name, place);
     }
-    struct stat journal_status {};
-    struct stat file {};
-    std::string journal(sizeof(JournalHeader) + length_ + sizeof(std::uint64_t) + 1, '\0');
-    bool regular = ::fstat(journal_fd, &journal_status) == 0 && S_ISREG(journal_status.st_mode);
+    // One byte more than a journal holds: a longer file is no journal.
+    std::string journal(JournalLength(length_) + 1, '\0');
     std::size_t got = 0;
-    if (regular) got = ReadAt(journal_fd, journal.data(), journal.size(), 0, journal_path.filename().string(), place);
+    try {
+        got = ReadAt(journal_fd, journal.data(), journal.size(), 0, journal_name, place);
+    } catch (...) {
+        ::close(journal_fd);
+        throw;
+    }
     ::close(journal_fd);
-    if (!regular) throw JournalRefusal(journal_status.st_mode, journal_path, name_, place);
+    struct stat file {};
     if (::fstat(fd_, &file) != 0) throw FileError(errno, name_, place);
     journal.resize(got);
     if (const auto entry = ParseJournal(journal, file, length_)) WriteAt(entry->offset, entry->bytes, place);

@@ -30,7 +30,6 @@ public:
 
 private:
     friend class RecordFile;
-class LockWait;
     explicit LockedRecords(RecordFile& file, const char* place) : file_(file), place_(place) {}
     RecordFile& file_;
     const char* place_;
@@ -40,11 +39,10 @@ class LockWait;
 // operation; nothing is reported as done that is not on disk. A record is
 // never left half old, half new: the kernel copies a write page by page and
 // stops at a fatal signal, so an overwrite of a record that crosses a page of
-// the file first goes into a journal beside the file (".NAME.journal"), which
-// the next open or update under the lock completes and removes. A name is never
-// followed through a symbolic link, and only a regular file is opened: a
-// link, FIFO, device, socket or directory under the name is refused without
-// being opened for reading or writing, so nothing blocks on it.
+// the file first goes into a journal beside the file (records/record_journal.hh),
+// which the next open or update under the lock completes and removes. Names
+// are opened through OpenRegularFile (records/regular_file.hh): never through
+// a symbolic link, and never anything but a regular file.
 class RecordFile {
 public:
     enum class Access { ReadWrite, ReadOnly };
@@ -130,13 +128,5 @@ private:
     int write_refusal_ = 0;  // errno of the refused write access, 0 when writable
     LockWait* lock_wait_ = nullptr;
 };
-
-// What stands under path when it is no regular file, in words for a report:
-// "eine symbolische Verknüpfung", "ein Verzeichnis", "ein FIFO", "ein Gerät",
-// "ein Socket"; empty for a regular file and for a missing name.
-std::string NonRegularKind(const std::filesystem::path& path);
-
-// Where the journal of the record file at path lives.
-std::filesystem::path JournalPath(const std::filesystem::path& path);
 
 }  // namespace wortfix

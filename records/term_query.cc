@@ -50,21 +50,21 @@ TermError ValidateSearchTerm(std::string_view field_text, SearchState& state)
 
 bool ReadLookupBounds(const DatabaseFiles& files, SearchState& state)
 {
-    state.PrivateFirst = files.PrivateStart();
-    const IndexEntry group = files.ReadIndexEntry(state.IndexNumber);
+    state.PrivateFirst = PrivateStart(files.database);
+    const IndexEntry group = ReadIndexEntry(files.database, state.IndexNumber);
     state.MasterFirst = group.first;
     state.MasterLast = group.last;
-    return group.first != 0 && group.last != 0 && group.third != 0;
+    return group.first != 0 && group.last != 0 && group.entry_count != 0;
 }
 
 LookupPhase MasterPhase(const DatabaseFiles& files, const SearchState& state)
 {
-    return {DatabaseFiles::ClampedPhaseStart(state.MasterFirst), files.ClampedPhaseEnd(state.MasterLast)};
+    return {DatabaseFile::ClampedPhaseStart(state.MasterFirst), files.database.ClampedPhaseEnd(state.MasterLast)};
 }
 
 LookupPhase PrivatePhase(const DatabaseFiles& files, const SearchState& state)
 {
-    return {state.PrivateFirst, files.RecordCount()};
+    return {state.PrivateFirst, files.database.RecordCount()};
 }
 
 bool IsLookupHit(const EntryRecord& record, const SearchState& state)
@@ -86,7 +86,7 @@ void ForEachLookupHit(const DatabaseFiles& files, SearchState& state,
         for (RecordNumber n = phase.first; n <= phase.last; n += BlockRecords) {
             const RecordNumber count = phase.last - n + 1 < BlockRecords ? phase.last - n + 1 : BlockRecords;
             const std::span<char> bytes(block.data(), static_cast<std::size_t>(count) * EntryRecordLength);
-            files.ReadRecords(n, bytes);
+            files.database.ReadRecords(n, bytes);
             for (RecordNumber i = 0; i < count; ++i) {
                 state.ScanPosition = n + i;
                 const EntryRecord record = EntryRecord::FromBytes(

@@ -13,10 +13,10 @@ std::string DamagedDatabaseMessage(const std::string& name) { return name + Cp43
 bool NoticeDamagedDatabase(Program& program)
 {
     DatabaseFiles& files = program.files;
-    if (!files.DatabaseIsOpen() || files.HoldsWholeRecords()) return false;
+    if (!files.database.IsOpen() || files.database.HoldsWholeRecords()) return false;
     const std::string previous = program.shell.MessageText;
     const KeyCode last_key = program.shell.LastKey;
-    program.shell.MessageText = DamagedDatabaseMessage(*DatabaseFileName(files.OpenLetter()));
+    program.shell.MessageText = DamagedDatabaseMessage(*DatabaseFileName(files.database.Letter()));
     ShowMessage(program);
     program.console.Beep();
     WaitKey(program);

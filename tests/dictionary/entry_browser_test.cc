@@ -32,7 +32,7 @@ struct BrowserTest : SearchFixture {
     BrowseResult Browse(RecordNumber scan, RecordNumber master_last, std::vector<Step> steps)
     {
         OpenSearchScreen(program);
-        EXPECT_TRUE(files.OpenDatabase('H'));
+        EXPECT_TRUE(files.database.Open('H'));
         SearchState& state = search.state;
         state.DatabaseLetter = 'H';
         state.SecondLetter = 'A';

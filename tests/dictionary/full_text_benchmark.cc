@@ -43,10 +43,10 @@ ScanCount ScanAllDatabases(const std::filesystem::path& directory, const std::st
     ScanCount count;
     for (const char letter : DatabaseLetters) {
         files.CloseAllFiles();
-        if (!files.OpenDatabase(letter)) continue;
-        const RecordNumber private_first = files.PrivateStart();
+        if (!files.database.Open(letter)) continue;
+        const RecordNumber private_first = PrivateStart(files.database);
         long private_records = 0;
-        scanner.Scan(files, FirstDataRecord, files.RecordCount(),
+        scanner.Scan(files, FirstDataRecord, files.database.RecordCount(),
                      [&](RecordNumber n, std::string_view, const FieldPositions& positions) {
                          ++count.records;
                          private_records += IsPrivateRecord(n, private_first);

@@ -158,7 +158,7 @@ TEST_F(FullTextSearchTest, EscAtAHitReturnsAtOnceAndSearchesNoFurtherDatabase)
     ASSERT_EQ(Screens().size(), 1u);
     EXPECT_EQ(Code(Screens()[0]), "CH/ 101\n");
     EXPECT_FALSE(Exists('E')) << "no database after C was opened";
-    EXPECT_FALSE(files.DatabaseIsOpen());
+    EXPECT_FALSE(files.database.IsOpen());
     EXPECT_EQ(windows.OpenCount(), 1);
     EXPECT_TRUE(SearchScreenOnTop(program));
 }
@@ -172,7 +172,7 @@ TEST_F(FullTextSearchTest, EscWaitingWhileRecordsAreScannedReturnsAtOnce)
     ASSERT_EQ(RunFullText("HAUS"), Feature::MainMenu);
     EXPECT_TRUE(Screens().empty()) << "no hit was shown, nothing was waited for";
     EXPECT_FALSE(Exists('C'));
-    EXPECT_FALSE(files.DatabaseIsOpen());
+    EXPECT_FALSE(files.database.IsOpen());
     EXPECT_EQ(windows.OpenCount(), 1);
     EXPECT_TRUE(SearchScreenOnTop(program));
 }

@@ -22,7 +22,7 @@ struct LookupTest : SearchFixture {
         Script(steps);
         const Feature next = StartSearch(program);
         EXPECT_TRUE(terminal.ScriptEmpty());
-        EXPECT_FALSE(files.DatabaseIsOpen());
+        EXPECT_FALSE(files.database.IsOpen());
         return next;
     }
 

@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 
 #include "tests/e2e/wortfix_session.hh"
 #include "tests/support/shipped_data_copy.hh"
@@ -15,22 +14,6 @@
 namespace {
 
 using namespace wortfix::e2e;
-
-constexpr std::chrono::milliseconds Silence{200};
-
-bool Reach(WortfixSession& session, const std::function<bool(const PtySession&)>& holds, const char* what)
-{
-    const auto reached = session.WaitFor(holds, what);
-    if (!reached) {
-        std::fprintf(stderr, "%s\n", reached.message());
-        return false;
-    }
-    if (!session.WaitForSilence(Silence)) {
-        std::fprintf(stderr, "the program did not fall silent after: %s\n", what);
-        return false;
-    }
-    return true;
-}
 
 bool SearchScreenShown(const PtySession& s) { return s.TextAt(17, 54, 8) == "Vorgeben" && s.TextAt(23, 75, 1) == "▓"; }
 bool EndWindowShown(const PtySession& s) { return s.TextAt(7, 26, 36) == " --- Schnellsuche  ist  beendet --- "; }
@@ -45,8 +28,8 @@ struct Lookup {
 // end window; Esc leads back to the main menu.
 bool MeasureLookup(WortfixSession& session, const char* term, Lookup& lookup)
 {
-    if (!session.SendKeys("\r") || !Reach(session, SearchScreenShown, "the search screen")) return false;
-    if (!session.SendKeys(term) || !session.WaitForSilence(Silence)) return false;
+    if (!session.SendKeys("\r") || !ReachAndFallSilent(session, SearchScreenShown, "the search screen")) return false;
+    if (!session.SendKeys(term) || !session.WaitForSilence(BenchmarkSilence)) return false;
     const std::size_t before = session.BytesRead();
     const auto start = std::chrono::steady_clock::now();
     session.SendKeys("\r");
@@ -56,10 +39,10 @@ bool MeasureLookup(WortfixSession& session, const char* term, Lookup& lookup)
         return false;
     }
     lookup.milliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    if (!session.WaitForSilence(Silence)) return false;
+    if (!session.WaitForSilence(BenchmarkSilence)) return false;
     lookup.bytes = session.BytesRead() - before;
     lookup.last_code = session.TextAt(17, 63, 7);
-    return session.SendKeys("\x1b") && Reach(session, MainMenuIn(ColourLook), "the main menu");
+    return session.SendKeys("\x1b") && ReachAndFallSilent(session, MainMenuIn(ColourLook), "the main menu");
 }
 
 }  // namespace
@@ -68,7 +51,7 @@ int main()
 {
     const wortfix::ShippedDataCopy data;
     WortfixSession session({.animations = false, .data_directory = data.Path()});
-    if (!StartAtMainMenu(session) || !session.WaitForSilence(Silence)) return EXIT_FAILURE;
+    if (!StartAtMainMenu(session) || !session.WaitForSilence(BenchmarkSilence)) return EXIT_FAILURE;
 
     Lookup largest, empty;
     if (!MeasureLookup(session, "Scqqq", largest)) return EXIT_FAILURE;
@@ -76,15 +59,15 @@ int main()
 
     // One bar move: the old and new bar, the pointer, the explanation and
     // the record number.
-    if (!session.SendKeys("\r") || !Reach(session, SearchScreenShown, "the search screen")) return EXIT_FAILURE;
+    if (!session.SendKeys("\r") || !ReachAndFallSilent(session, SearchScreenShown, "the search screen")) return EXIT_FAILURE;
     const int haus = wortfix::ShippedRecords(data.File("WORTFIXH.DBS")).RecordOf("Haus");
     const auto number = [](int record) { return wortfix::PaddedToColumns("", 4 - std::to_string(record).size()) + std::to_string(record); };
     session.SendKeys("Haus\r");
-    if (!Reach(session, [&](const PtySession& s) { return s.TextAt(17, 66, 4) == number(haus); }, "the hit Haus"))
+    if (!ReachAndFallSilent(session, [&](const PtySession& s) { return s.TextAt(17, 66, 4) == number(haus); }, "the hit Haus"))
         return EXIT_FAILURE;
     const std::size_t before_move = session.BytesRead();
     session.Down();
-    if (!Reach(session, [&](const PtySession& s) { return s.TextAt(17, 66, 4) == number(haus + 1); }, "the bar one row down"))
+    if (!ReachAndFallSilent(session, [&](const PtySession& s) { return s.TextAt(17, 66, 4) == number(haus + 1); }, "the bar one row down"))
         return EXIT_FAILURE;
     const std::size_t move = session.BytesRead() - before_move;
 

@@ -3,7 +3,6 @@
 // main-menu bar. Animations are off, so the counts do not depend on how many
 // frames the machine manages to show. With --show the bytes of the bar move
 // are printed too, control characters escaped.
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,23 +16,6 @@ namespace {
 
 using namespace wortfix::e2e;
 
-constexpr std::chrono::milliseconds Silence{200};
-
-// Waits for the screen and then for the output to stop.
-bool Reach(WortfixSession& session, const std::function<bool(const PtySession&)>& holds, const char* what)
-{
-    const auto reached = session.WaitFor(holds, what);
-    if (!reached) {
-        std::fprintf(stderr, "%s\n", reached.message());
-        return false;
-    }
-    if (!session.WaitForSilence(Silence)) {
-        std::fprintf(stderr, "the program did not fall silent after: %s\n", what);
-        return false;
-    }
-    return true;
-}
-
 struct Counts {
     std::size_t notice = 0;
     std::size_t menu = 0;
@@ -46,17 +28,17 @@ std::optional<Counts> Measure(const char* term, int rows, int columns)
     WortfixSession session({{}, rows, columns, false, std::nullopt, {{"TERM", term}}});
     Counts counts;
     const auto notice_shown = [](const PtySession& s) { return NoticeShown(PictureView(s)); };
-    if (!Reach(session, notice_shown, "the start-up notice")) return std::nullopt;
+    if (!ReachAndFallSilent(session, notice_shown, "the start-up notice")) return std::nullopt;
     counts.notice = session.BytesRead();
 
     session.SendKeys(" ");
     const auto menu_shown = [](const PtySession& s) { return MainMenuShown(PictureView(s), ColourLook); };
-    if (!Reach(session, menu_shown, "the main menu")) return std::nullopt;
+    if (!ReachAndFallSilent(session, menu_shown, "the main menu")) return std::nullopt;
     counts.menu = session.BytesRead();
 
     session.Down();
     const auto bar_on_two = [](const PtySession& s) { return HighlightedEntry(PictureView(s), ColourLook) == 2; };
-    if (!Reach(session, bar_on_two, "the bar on entry 2")) return std::nullopt;
+    if (!ReachAndFallSilent(session, bar_on_two, "the bar on entry 2")) return std::nullopt;
     counts.move = session.BytesRead() - counts.menu;
     counts.move_bytes = session.RawOutput().substr(counts.menu);
     return counts;

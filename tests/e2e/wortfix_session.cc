@@ -1,5 +1,7 @@
 #include "tests/e2e/wortfix_session.hh"
 
+#include <cstdio>
+
 namespace wortfix::e2e {
 namespace {
 
@@ -94,6 +96,21 @@ std::function<bool(const PtySession&)> MainMenuIn(const Look& look)
                                              << session.Describe();
     }
     return session.WaitFor(MainMenuIn(look), "the main menu");
+}
+
+bool ReachAndFallSilent(WortfixSession& session, const std::function<bool(const PtySession&)>& holds,
+                        const char* what)
+{
+    const auto reached = session.WaitFor(holds, what);
+    if (!reached) {
+        std::fprintf(stderr, "%s\n", reached.message());
+        return false;
+    }
+    if (!session.WaitForSilence(BenchmarkSilence)) {
+        std::fprintf(stderr, "the program did not fall silent after: %s\n", what);
+        return false;
+    }
+    return true;
 }
 
 }  // namespace wortfix::e2e

@@ -3,6 +3,7 @@
 // session at the main menu.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -87,6 +88,15 @@ int HighlightedEntry(const ScreenView& screen, const Look& look);
 
 // MainMenuShown in `look` as a condition for WaitFor.
 std::function<bool(const PtySession&)> MainMenuIn(const Look& look);
+
+// How long the output must stay still before a benchmark counts its bytes.
+inline constexpr std::chrono::milliseconds BenchmarkSilence{200};
+
+// Waits for the screen to hold `holds` and then for the output to stop for
+// BenchmarkSilence, so that a count of bytes covers all the program wrote for
+// it; says on standard error what never came.
+bool ReachAndFallSilent(WortfixSession& session, const std::function<bool(const PtySession&)>& holds,
+                        const char* what);
 
 // Waits for the start-up notice, answers it with `key` and waits until the
 // main menu in `look` is shown; fails with the screen when either never comes.

@@ -3,8 +3,10 @@
 # bottom up: base; the record layer (records/) beside the screen kit
 # (screen/); the devices (screen/platform/); the shell; the dictionary
 # screens (dictionary/); maintenance.
-# The data tools use only base and the record layer; main.cc may use every
-# layer; no production file includes test code.
+# The data tools use only base and the record layer, each tool its own folder
+# too; the one thing they share is the German order, a library of its own
+# (tools/wortfix-db/german_order.hh). main.cc may use every layer; no
+# production file includes test code.
 # Usage: check_layers.sh SOURCE_ROOT. Prints one line per offending include
 # and exits with 1 when there is any.
 set -euo pipefail
@@ -21,6 +23,7 @@ layer_of() {
         screen/*) echo screen ;;
         shell/*) echo shell ;;
         maintenance/*) echo maintenance ;;
+        tools/wortfix-db/german_order.*) echo order ;;
         tools/*) echo tools ;;
         tests/*) echo tests ;;
         records/*) echo records ;;
@@ -39,9 +42,16 @@ allowed_for() {
         shell) echo "base records screen shell" ;;
         features) echo "base records screen shell features" ;;
         maintenance) echo "base records screen shell features maintenance" ;;
-        tools) echo "base records tools" ;;
+        order) echo "base order" ;;
+        tools) echo "base records tools order" ;;
         main) echo "base records screen platform shell features maintenance" ;;
     esac
+}
+
+# The folder of a tool: tools/NAME.
+tool_of() {
+    local rest="${1#tools/}"
+    echo "${rest%%/*}"
 }
 
 violations=0
@@ -57,7 +67,9 @@ while IFS= read -r file; do
         [[ "$included" == */* ]] || continue
         to="$(layer_of "$included")"
         [ "$to" = other ] && continue
-        if [[ "$allowed" != *" $to "* ]]; then
+        # A tool includes from its own folder only, beside the German order.
+        if [[ "$allowed" != *" $to "* ]] ||
+            { [ "$to" = tools ] && [ "$(tool_of "$file")" != "$(tool_of "$included")" ]; }; then
             echo "$file:$number: $from includes $included ($to)"
             violations=$((violations + 1))
         fi

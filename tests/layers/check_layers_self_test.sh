@@ -26,7 +26,9 @@ put screen/platform/terminal.cc "screen/screen.hh" "shell/program.hh"
 put shell/program.hh "screen/screen.hh" "records/record_file.hh" "dictionary/plain.hh"
 put shell/menu.cc "shell/program.hh" "local.hh" "tests/support/shell_fixture.hh" "dictionary/lookup.hh"
 put maintenance/add.cc "dictionary/lookup.hh" "shell/program.hh" "screen/platform/terminal.hh"
-put tools/tool.cc "records/record_file.hh" "shell/program.hh"
+put tools/tool/tool.cc "records/record_file.hh" "shell/program.hh" "tools/tool/part.hh"
+put tools/wortfix-db/german_order.cc "base/codepage.hh" "tools/wortfix-db/database_check.hh"
+put tools/converter/convert.cc "tools/wortfix-db/german_order.hh" "tools/tool/part.hh"
 put main.cc "screen/platform/terminal.hh" "maintenance/add.hh" "shell/program.hh"
 
 expected="base/codepage.hh:1: base includes screen/screen.hh (screen)
@@ -39,8 +41,10 @@ screen/screen.cc:3: screen includes screen/platform/terminal.hh (platform)
 shell/menu.cc:3: shell includes tests/support/shell_fixture.hh (tests)
 shell/menu.cc:4: shell includes dictionary/lookup.hh (features)
 shell/program.hh:3: shell includes dictionary/plain.hh (features)
-tools/tool.cc:2: tools includes shell/program.hh (shell)
-11 include(s) from a layer above"
+tools/converter/convert.cc:2: tools includes tools/tool/part.hh (tools)
+tools/tool/tool.cc:2: tools includes shell/program.hh (shell)
+tools/wortfix-db/german_order.cc:2: order includes tools/wortfix-db/database_check.hh (tools)
+13 include(s) from a layer above"
 
 status=0
 actual="$(bash "$here/check_layers.sh" "$tree")" || status=$?

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "records/database_files.hh"
+#include "records/private_library.hh"
 #include "tests/support/child_process.hh"
 #include "tests/support/held_lock.hh"
 #include "tests/support/maintenance_fixture.hh"
@@ -131,7 +132,7 @@ TEST_F(AddTermsTest, StoresTheEntryAsTypedAtTheEndOfItsDatabase)
     EXPECT_EQ(after.substr(0, before.size()), before) << "record 27 and every other record unchanged";
     EXPECT_EQ(RecordsOf(after, 104, 104), RecordBytes("apfel", "Frucht des Apfelbaums", "rund", ""));
     EXPECT_EQ(Files(), std::vector<std::string>{"WORTFIXA.DBS"});
-    EXPECT_FALSE(files.DatabaseIsOpen());
+    EXPECT_FALSE(files.database.IsOpen());
 
     // Before storing: the database and the term in capitals; after: the record number, blinking.
     const CellGrid& offered = Screens().at(1);
@@ -365,9 +366,9 @@ TEST_F(AddTermsTest, LaysDownTheReservedPartBeforeTheFirstEntry)
         SCOPED_TRACE(c.name);
         std::filesystem::remove(Database('C'));
         if (c.existing) WriteBytes(Database('C'), *c.existing);
-        ASSERT_TRUE(files.OpenDatabase('C'));
-        EXPECT_EQ(files.AppendPrivateEntry(entry), 101);
-        EXPECT_EQ(files.PrivateStart(), 101);
+        ASSERT_TRUE(files.database.Open('C'));
+        EXPECT_EQ(AppendPrivateEntry(files.database, entry), 101);
+        EXPECT_EQ(PrivateStart(files.database), 101);
         files.CloseAllFiles();
 
         const std::string after = DatabaseFile('C');
@@ -388,16 +389,16 @@ TEST_F(AddTermsTest, LaysDownTheReservedPartBeforeTheFirstEntry)
         EXPECT_EQ(RecordsOf(after, 101, 101), entry.ToBytes());
     }
     // Once the part is there, entries follow one another.
-    ASSERT_TRUE(files.OpenDatabase('C'));
-    EXPECT_EQ(files.AppendPrivateEntry(entry), 102);
+    ASSERT_TRUE(files.database.Open('C'));
+    EXPECT_EQ(AppendPrivateEntry(files.database, entry), 102);
     files.CloseAllFiles();
 
     // A short file whose entries were appended without a reserved part keeps
     // them where they are, all private: the new entry follows them.
     std::filesystem::remove(Database('C'));
     WriteBytes(Database('C'), thirty);
-    ASSERT_TRUE(files.OpenDatabase('C'));
-    EXPECT_EQ(files.AppendPrivateEntry(entry), 31);
+    ASSERT_TRUE(files.database.Open('C'));
+    EXPECT_EQ(AppendPrivateEntry(files.database, entry), 31);
     files.CloseAllFiles();
     EXPECT_EQ(DatabaseFile('C'), thirty + entry.ToBytes());
 }
@@ -408,8 +409,8 @@ TEST_F(AddTermsTest, TwoProgramsAddingToOneLetterLoseNothing)
     const auto add = [](char tag) {
         DatabaseFiles own;
         for (int i = 0; i < PerProgram; ++i) {
-            ASSERT_TRUE(own.OpenDatabase('D'));
-            own.AppendPrivateEntry({std::string(1, tag) + std::to_string(i), "", "", ""});
+            ASSERT_TRUE(own.database.Open('D'));
+            AppendPrivateEntry(own.database, {std::string(1, tag) + std::to_string(i), "", "", ""});
             own.CloseAllFiles();
         }
     };

@@ -8,6 +8,7 @@
 #include <random>
 
 #include "records/database_files.hh"
+#include "records/explanation_correction.hh"
 #include "tests/support/temporary_directory.hh"
 
 namespace wortfix {
@@ -33,7 +34,7 @@ struct CorrectionStoreTest : ::testing::Test {
             else original += RecordBytes("Haus" + std::to_string(n), "alte Zeile eins", "alte Zeile zwei", "drei");
         }
         WriteBytes(Database(), original);
-        ASSERT_TRUE(files.OpenDatabase('H'));
+        ASSERT_TRUE(files.database.Open('H'));
     }
 
     static std::string Term(RecordNumber n) { return RecordBytes("Haus" + std::to_string(n)).substr(0, 19); }
@@ -42,7 +43,7 @@ struct CorrectionStoreTest : ::testing::Test {
 TEST_F(CorrectionStoreTest, StoresTheThreeLinesAndChangesNoOtherByte)
 {
     const Lines lines = {"neue Zeile" + std::string(17, ' '), "kurz", std::string(30, 'L')};
-    EXPECT_EQ(files.CorrectExplanation(105, Term(105), lines), CorrectionResult::Stored);
+    EXPECT_EQ(CorrectExplanation(files.database, 105, Term(105), lines), CorrectionResult::Stored);
     std::string expected = original;
     expected.replace(104 * 100, 100,
                      RecordBytes("Haus105", "neue Zeile", "kurz" + std::string(23, ' '), std::string(27, 'L')));
@@ -52,7 +53,7 @@ TEST_F(CorrectionStoreTest, StoresTheThreeLinesAndChangesNoOtherByte)
 TEST_F(CorrectionStoreTest, WritesNothingWhenTheRecordHoldsAnotherTermNow)
 {
     const Lines lines = {"x", "y", "z"};
-    EXPECT_EQ(files.CorrectExplanation(105, Term(106), lines), CorrectionResult::Changed);
+    EXPECT_EQ(CorrectExplanation(files.database, 105, Term(106), lines), CorrectionResult::Changed);
     EXPECT_EQ(ReadBytes(Database()), original);
 }
 
@@ -61,7 +62,7 @@ TEST_F(CorrectionStoreTest, RefusesIndexHeaderReservedAndMissingRecords)
     const Lines lines = {"x", "y", "z"};
     for (const RecordNumber n : {RecordNumber{-1}, RecordNumber{0}, RecordNumber{1}, RecordNumber{8},
                                  HeaderRecord, RecordNumber{100}, RecordNumber{111}, RecordNumber{5000}}) {
-        EXPECT_EQ(files.CorrectExplanation(n, n > 100 ? std::string(19, '\0') : files.ReadRecord(n).term, lines),
+        EXPECT_EQ(CorrectExplanation(files.database, n, n > 100 ? std::string(19, '\0') : files.database.ReadRecord(n).term, lines),
                   CorrectionResult::Refused)
             << n;
         EXPECT_EQ(ReadBytes(Database()), original) << n;
@@ -79,10 +80,10 @@ TEST_F(CorrectionStoreTest, ADatabaseRebuiltSinceTheListWasReadIsCheckedAsItIsNo
     std::filesystem::rename(fresh, Database());
 
     const Lines lines = {"x", "y", "z"};
-    EXPECT_EQ(files.CorrectExplanation(105, Term(105), lines), CorrectionResult::Changed);
+    EXPECT_EQ(CorrectExplanation(files.database, 105, Term(105), lines), CorrectionResult::Changed);
     EXPECT_EQ(ReadBytes(Database()), rebuilt);
     // The same term in the new file is still that entry: stored there.
-    EXPECT_EQ(files.CorrectExplanation(106, Term(106), lines), CorrectionResult::Stored);
+    EXPECT_EQ(CorrectExplanation(files.database, 106, Term(106), lines), CorrectionResult::Stored);
     EXPECT_EQ(ReadBytes(Database()).substr(105 * 100, 100), RecordBytes("Haus106", "x", "y", "z"));
 }
 
@@ -105,11 +106,11 @@ TEST_F(CorrectionStoreTest, AKillAtAnyMomentLeavesTheOldOrTheNewRecord)
         if (child == 0) {
             ::close(ready[0]);
             DatabaseFiles writer(directory.path());
-            if (!writer.OpenDatabase('H')) ::_exit(3);
+            if (!writer.database.Open('H')) ::_exit(3);
             for (long i = 0; i < 1000000; ++i) {
                 const RecordNumber n = corrected[static_cast<std::size_t>(i % 3)];
                 const Lines& lines = (i / 3) % 2 == 0 ? fresh : old;
-                if (writer.CorrectExplanation(n, Term(n), lines) != CorrectionResult::Stored) ::_exit(4);
+                if (CorrectExplanation(writer.database, n, Term(n), lines) != CorrectionResult::Stored) ::_exit(4);
                 if (i == 0 && ::write(ready[1], "x", 1) != 1) ::_exit(5);
             }
             ::_exit(0);

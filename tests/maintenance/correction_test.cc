@@ -84,7 +84,7 @@ struct CorrectionTest : ShellFixture {
         search.state.DatabaseLetter = 'H';
         search.state.ScanPosition = centre;
         OpenSearchScreen(program);
-        ASSERT_TRUE(files.OpenDatabase('H'));
+        ASSERT_TRUE(files.database.Open('H'));
         BuildBrowseList(program, BarPlacement::Centre);
         files.CloseAllFiles();
     }
@@ -204,7 +204,7 @@ TEST_F(CorrectionTest, F2StoresExactlyTheScreenTextAndNothingElse)
                      RecordBytes("Haus104", "eins von 104", "Neue Zeile", "Zeile drei, lang genug dafu"));
     EXPECT_EQ(ReadBytes(Database()), expected);
     EXPECT_EQ(ReadBytes(Database()).substr(103 * 100 + 19, 27), "eins von 104               ");
-    EXPECT_FALSE(files.DatabaseIsOpen());
+    EXPECT_FALSE(files.database.IsOpen());
 }
 
 TEST_F(CorrectionTest, ReservedRowsAndRowsBeyondTheFileAreRefused)
@@ -243,7 +243,7 @@ TEST_F(CorrectionTest, AFileRewrittenSinceTheListWasReadIsNotWritten)
     EXPECT_EQ(CorrectEntry(program), Feature::StartSearch);
     EXPECT_EQ(Message(Screens().back()), "Datei geändert, nicht gespeichert. Taste!\n");
     EXPECT_EQ(ReadBytes(Database()), rebuilt);
-    EXPECT_FALSE(files.DatabaseIsOpen());
+    EXPECT_FALSE(files.database.IsOpen());
 }
 
 // The message line of every presented screen, in order, without repeats.
@@ -280,7 +280,7 @@ TEST_F(CorrectionTest, F2WhileAnotherHoldsTheFileShowsTheWaitAndEscKeepsTheTyped
     EXPECT_EQ(terminal.bells, 1);
     other.Release();
     EXPECT_EQ(ReadBytes(Database()), original);
-    EXPECT_FALSE(files.DatabaseIsOpen());
+    EXPECT_FALSE(files.database.IsOpen());
 }
 
 TEST_F(CorrectionTest, F2StoresOnceTheOtherLetsGoAndTheMessageComesBack)

@@ -112,7 +112,7 @@ TEST_F(DamagedDatabaseTest, AWholeDatabaseIsReadWithoutANotice)
 TEST_F(DamagedDatabaseTest, TheNoticeKeepsTheMessageAndTheKeyThatCameBefore)
 {
     Cut();
-    ASSERT_TRUE(files.OpenDatabase('H'));
+    ASSERT_TRUE(files.database.Open('H'));
     shell.MessageText = Cp437(" Bitte warten!");
     shell.LastKey = OrdinaryKey('x');
     Script({Key(Keys::Esc)});
@@ -121,7 +121,7 @@ TEST_F(DamagedDatabaseTest, TheNoticeKeepsTheMessageAndTheKeyThatCameBefore)
     EXPECT_EQ(MessageOf(Screens()[0]), Notice);
     EXPECT_EQ(MessageOf(program.TextScreen().Cells()), " Bitte warten!" + std::string(27, ' '));
     EXPECT_EQ(shell.LastKey, OrdinaryKey('x'));
-    EXPECT_EQ(files.RecordCount(), 116) << "the whole records are read as ever";
+    EXPECT_EQ(files.database.RecordCount(), 116) << "the whole records are read as ever";
     files.CloseAllFiles();
 }
 

@@ -38,7 +38,7 @@ TEST_F(DemoBrowserTest, ShowsTheFirstStepAndEndsWithF1AfterItsPause)
         if (StepShown(t.presented)) t.PushKey(Keys::F(1));
     };
     EXPECT_EQ(RunDemo(program, std::chrono::milliseconds{0}), Feature::MainMenu);
-    EXPECT_FALSE(files.DatabaseIsOpen());
+    EXPECT_FALSE(files.database.IsOpen());
     EXPECT_EQ(windows.OpenCount(), 1) << "the window is left for the main menu";
 
     const CellGrid& screen = console.screen().Cells();
@@ -91,7 +91,7 @@ TEST_F(DemoBrowserTest, EscEndsTheDemonstrationAsF1Does)
         if (StepShown(t.presented)) t.PushKey(Keys::Esc);
     };
     EXPECT_EQ(RunDemo(program, std::chrono::milliseconds{0}), Feature::MainMenu);
-    EXPECT_FALSE(files.DatabaseIsOpen());
+    EXPECT_FALSE(files.database.IsOpen());
     EXPECT_EQ(Values(console.screen().Cells()), " WORTFIXA |  1 |  101 |     101 |") << "the first step, not the second";
     EXPECT_FALSE(EndBoxShown(console.screen().Cells()));
 }
@@ -103,7 +103,7 @@ TEST_F(DemoBrowserTest, F1PendingBeforeTheFirstStepEndsBeforeAnyValueIsShown)
     terminal.PushKey(Keys::F(1));
     EXPECT_EQ(RunDemo(program, std::chrono::milliseconds{0}), Feature::MainMenu);
     EXPECT_EQ(Values(console.screen().Cells()), "          | ## | #### | ####### |");
-    EXPECT_FALSE(files.DatabaseIsOpen());
+    EXPECT_FALSE(files.database.IsOpen());
     EXPECT_EQ(console.screen().At(10, 55).attribute, 0x7F);
     EXPECT_EQ(console.screen().At(6, 8).attribute, 0x70);
 }
@@ -139,7 +139,7 @@ TEST_F(DemoBrowserTest, RunsThroughEveryDatabaseWithOnePresentationPerStep)
     EXPECT_EQ(console.screen().At(8, 30).attribute, 0x4F);
     EXPECT_EQ(RowText(1, 21, 34), Cp437(" Bitte beliebige Taste drücken !!!"));
     EXPECT_EQ(speaker.tones, (std::vector<RecordedTone>{{800, 2}, {1000, 2}}));
-    EXPECT_FALSE(files.DatabaseIsOpen());
+    EXPECT_FALSE(files.database.IsOpen());
     EXPECT_TRUE(std::filesystem::exists(Database('M'))) << "a missing database is created empty";
     EXPECT_EQ(std::filesystem::file_size(Database('M')), 0u);
 }

@@ -60,7 +60,7 @@ TEST_F(ExportPrivateTest, ChecksAllDatabasesAndCopiesExactlyTheirPrivateEntries)
     EXPECT_EQ(ReadBytes(ExportFile('A')), RecordsOf(database_a, 104, 106));
     EXPECT_EQ(ReadBytes(ExportFile('B')), database_b);
     EXPECT_EQ(DatabaseFile('A'), database_a) << "the databases are only read";
-    EXPECT_FALSE(files.DatabaseIsOpen() || files.ExportIsOpen());
+    EXPECT_FALSE(files.database.IsOpen() || files.export_file.IsOpen());
 
     const std::vector<RecordedTone> expected = {{600, 2}, {800, 2}, {1000, 2}, {400, 1}, {600, 1}, {800, 1}, {1000, 1}};
     EXPECT_EQ(speaker.tones, expected);

@@ -97,7 +97,7 @@ TEST(DataFileRefusal, TheProgramRefusesEveryNameThatIsNoRegularFileWithoutBlocki
                             LoadInfoLines(directory.path());
                         } else {
                             DatabaseFiles files(directory.path());
-                            (void)files.OpenDatabase('A');
+                            (void)files.database.Open('A');
                         }
                     } catch (const FileError& error) {
                         // The report says what stands under the name.
@@ -139,9 +139,9 @@ TEST(DataFileRefusal, AMissingInformationFileInAReadOnlyDirectoryReadsAsEmpty)
             const auto lines = LoadInfoLines(data);
             if (lines.size() != 401 || lines[1] != std::string(InfoLineLength, '\0')) return 1;
             DatabaseFiles files(data);
-            if (!files.OpenDatabase('A') || files.RecordCount() != 0) return 4;
+            if (!files.database.Open('A') || files.database.RecordCount() != 0) return 4;
             try {
-                files.AppendRecord({"Neu", "", "", ""});
+                files.database.AppendRecord({"Neu", "", "", ""});
                 return 5;  // no append may be reported stored
             } catch (const FileError& error) {
                 return error.ErrorNumber() == EACCES ? 0 : 6;

@@ -14,6 +14,7 @@
 #include "records/data_stamp.hh"
 #include "records/data_upgrade.hh"
 #include "records/database_files.hh"
+#include "records/explanation_correction.hh"
 #include "records/private_library.hh"
 #include "records/write_calls.hh"
 #include "tests/support/child_process.hh"
@@ -50,13 +51,13 @@ void DoUserWork(const std::filesystem::path& directory)
     for (const UserEntry& entry : UserPrivateEntries) AppendPrivate(directory, {entry.term, entry.line1, "", ""});
     for (const UserEntry& correction : UserCorrections) {
         DatabaseFiles files(directory);
-        ASSERT_TRUE(files.OpenDatabase(correction.term[0]));
+        ASSERT_TRUE(files.database.Open(correction.term[0]));
         const std::string term = FitField(correction.term, TermWidth);
         RecordNumber n = FirstDataRecord;
-        while (n <= files.RecordCount() && files.ReadRecord(n).term != term) ++n;
-        const EntryRecord old = files.ReadRecord(n);
+        while (n <= files.database.RecordCount() && files.database.ReadRecord(n).term != term) ++n;
+        const EntryRecord old = files.database.ReadRecord(n);
         ASSERT_EQ(old.term, term);
-        ASSERT_EQ(files.CorrectExplanation(n, term, {Cp437(correction.line1), old.line2, old.line3}),
+        ASSERT_EQ(CorrectExplanation(files.database, n, term, {Cp437(correction.line1), old.line2, old.line3}),
                   CorrectionResult::Stored);
     }
 }
@@ -215,46 +216,6 @@ TEST_F(Upgrade, UndoPutsTheBackupBackAndKeepsTheReplacedSet)
 
     TemporaryDirectory empty;
     EXPECT_FALSE(UndoDataUpgrade(empty.path(), installed).changed);
-}
-
-// The database of letter as the build lays it out from source, with no
-// private library.
-std::string MasterDatabase(std::string_view source, char letter)
-{
-    return LayoutDatabase(source, IndexEntrySource(source).by_letter[static_cast<std::size_t>(letter - 'A')], {});
-}
-
-TEST(CarryOver, ADamagedHeaderIsRefusedAndAShortFileOfPrivateEntriesKeptWhole)
-{
-    const std::string master = MasterDatabase("Haus\tGebäude\n", 'H');
-    std::string damaged = master;
-    damaged.replace(26 * 100, 19, FitField("17", 19));
-    EXPECT_FALSE(CarryOverDatabase(damaged, nullptr, master).problem.empty());
-
-    // Created empty by the program and appended to: every record is the user's.
-    const std::string short_file = RecordBytes("Hummel", "summt") + RecordBytes("Horn", "blasen");
-    const CarriedDatabase carried = CarryOverDatabase(short_file, nullptr, master);
-    EXPECT_TRUE(carried.problem.empty());
-    EXPECT_EQ(carried.file, master + short_file);
-    EXPECT_EQ(carried.private_entries, 2);
-}
-
-TEST(CarryOver, TheNthRecordOfATermGoesToTheNthOfItInTheNewData)
-{
-    const std::string old_master = MasterDatabase("Bank\tSitz\nBank\tGeldhaus\nBar\tKneipe\n", 'B');
-    const std::string new_master = MasterDatabase("Bank\tSitzmöbel\nBank\tKreditinstitut\n", 'B');
-    StampedDatabase stamped;
-    for (RecordNumber n = 101; n <= 103; ++n) stamped.records.push_back(RecordChecksum(old_master.substr((n - 1) * 100, 100)));
-    std::string user = old_master;
-    user.replace(101 * 100 + 19, 27, FitField("Sparkasse", 27));  // the second Bank
-    user.replace(102 * 100 + 19, 27, FitField("Theke", 27));      // Bar, gone
-    const CarriedDatabase carried = CarryOverDatabase(user, &stamped, new_master);
-    std::string expected = new_master;
-    expected.replace(101 * 100 + 19, 27, FitField("Sparkasse", 27));
-    expected += RecordBytes("Bar", "Theke");
-    EXPECT_EQ(RecordDifferences("B", expected, carried.file), "");
-    EXPECT_EQ(carried.corrections, 1);
-    EXPECT_EQ(carried.corrections_private, 1);
 }
 
 TEST(DataStamp, ReadsBackWhatItWritesAndRefusesAStampCutShort)

@@ -22,7 +22,7 @@ struct DatabaseFilesTest : ::testing::Test {
     std::filesystem::path DatabaseA() const { return directory / "WORTFIXA.DBS"; }
     void OpenA()
     {
-        ASSERT_TRUE(files.OpenDatabase('A'));
+        ASSERT_TRUE(files.database.Open('A'));
     }
 };
 
@@ -31,10 +31,10 @@ TEST_F(DatabaseFilesTest, AMissingDatabaseIsCreatedEmptyAndHasNoEntries)
     OpenA();
     EXPECT_TRUE(std::filesystem::exists(DatabaseA()));
     EXPECT_EQ(std::filesystem::file_size(DatabaseA()), 0u);
-    EXPECT_EQ(files.RecordCount(), 0);
-    EXPECT_EQ(files.PrivateStart(), 0);
-    for (int k = 1; k <= 26; ++k) EXPECT_EQ(files.ReadIndexEntry(k), IndexEntry{});
-    EXPECT_EQ(files.ReadRecord(1).ToBytes(), Nul);
+    EXPECT_EQ(files.database.RecordCount(), 0);
+    EXPECT_EQ(PrivateStart(files.database), 0);
+    for (int k = 1; k <= 26; ++k) EXPECT_EQ(ReadIndexEntry(files.database, k), IndexEntry{});
+    EXPECT_EQ(files.database.ReadRecord(1).ToBytes(), Nul);
 }
 
 TEST_F(DatabaseFilesTest, ReadsWholeRecordsAndNothingBeyondThem)
@@ -43,23 +43,23 @@ TEST_F(DatabaseFilesTest, ReadsWholeRecordsAndNothingBeyondThem)
     const std::string second = RecordBytes("Zweiter", "d", "e", "f");
     WriteBytes(DatabaseA(), first + second + std::string(50, 'x'));
     OpenA();
-    EXPECT_EQ(files.RecordCount(), 2);
-    EXPECT_EQ(files.ReadRecord(1).ToBytes(), first);
-    const EntryRecord record = files.ReadRecord(2);
+    EXPECT_EQ(files.database.RecordCount(), 2);
+    EXPECT_EQ(files.database.ReadRecord(1).ToBytes(), first);
+    const EntryRecord record = files.database.ReadRecord(2);
     EXPECT_EQ(record.term, "Zweiter            ");
     EXPECT_EQ(record.line3, "f" + std::string(26, ' '));
     for (const RecordNumber n : {RecordNumber{3}, RecordNumber{0}, RecordNumber{-1}, RecordNumber{TextNumberLimit},
                                  INT64_MAX, INT64_MIN})
-        EXPECT_EQ(files.ReadRecord(n).ToBytes(), Nul) << n;
-    EXPECT_EQ(TextNumber(files.ReadRecord(3).term), 0);
+        EXPECT_EQ(files.database.ReadRecord(n).ToBytes(), Nul) << n;
+    EXPECT_EQ(TextNumber(files.database.ReadRecord(3).term), 0);
 }
 
 TEST_F(DatabaseFilesTest, WritingFitsEveryFieldToItsWidth)
 {
     OpenA();
     const std::string term19 = "Neunzehnbuchstaben1";
-    files.WriteRecord(1, {term19, "kurz", std::string(30, 'L'), ""});
-    files.WriteRecord(2, {term19 + "X", "", "", ""});
+    files.database.WriteRecord(1, {term19, "kurz", std::string(30, 'L'), ""});
+    files.database.WriteRecord(2, {term19 + "X", "", "", ""});
     const std::string bytes = ReadBytes(DatabaseA());
     ASSERT_EQ(bytes.size(), 200u);
     EXPECT_EQ(bytes.substr(0, 19), term19);
@@ -73,10 +73,10 @@ TEST_F(DatabaseFilesTest, WritingFitsEveryFieldToItsWidth)
 TEST_F(DatabaseFilesTest, WritingBeyondTheEndExtendsTheFile)
 {
     OpenA();
-    files.WriteRecord(3, {"Dritter", "", "", ""});
-    EXPECT_EQ(files.RecordCount(), 3);
-    EXPECT_EQ(files.ReadRecord(1).ToBytes(), Nul);
-    EXPECT_EQ(files.ReadRecord(3).term, "Dritter            ");
+    files.database.WriteRecord(3, {"Dritter", "", "", ""});
+    EXPECT_EQ(files.database.RecordCount(), 3);
+    EXPECT_EQ(files.database.ReadRecord(1).ToBytes(), Nul);
+    EXPECT_EQ(files.database.ReadRecord(3).term, "Dritter            ");
 }
 
 TEST_F(DatabaseFilesTest, AppendsLandAfterTheLastWholeRecordOverAPartialTail)
@@ -84,8 +84,8 @@ TEST_F(DatabaseFilesTest, AppendsLandAfterTheLastWholeRecordOverAPartialTail)
     const std::string kept = RecordBytes("Bleibt", "eins") + RecordBytes("Auch", "zwei");
     WriteBytes(DatabaseA(), kept + std::string(50, 'x'));
     OpenA();
-    EXPECT_EQ(files.AppendRecord({"Neu", "drei", "", ""}), 3);
-    EXPECT_EQ(files.AppendRecord({"Neuer", "vier", "", ""}), 4);
+    EXPECT_EQ(files.database.AppendRecord({"Neu", "drei", "", ""}), 3);
+    EXPECT_EQ(files.database.AppendRecord({"Neuer", "vier", "", ""}), 4);
     const std::string bytes = ReadBytes(DatabaseA());
     ASSERT_EQ(bytes.size(), 400u);
     EXPECT_EQ(bytes.substr(0, 200), kept);
@@ -96,8 +96,8 @@ TEST_F(DatabaseFilesTest, AppendsLandAfterTheLastWholeRecordOverAPartialTail)
 TEST_F(DatabaseFilesTest, RefusesLettersOutsideAToZWithoutTouchingTheDirectory)
 {
     for (const char letter : {'a', ' ', '1', '/', '.', '\0', '\x8E', '\xE1'}) {
-        EXPECT_FALSE(files.OpenDatabase(letter)) << int(letter);
-        EXPECT_FALSE(files.DatabaseIsOpen());
+        EXPECT_FALSE(files.database.Open(letter)) << int(letter);
+        EXPECT_FALSE(files.database.IsOpen());
     }
     EXPECT_TRUE(std::filesystem::is_empty(directory.path()));
 }
@@ -113,27 +113,27 @@ TEST_F(DatabaseFilesTest, HostileIndexAndHeaderNumbersStayBoundedByTheFile)
     for (int n = 28; n <= 103; ++n) bytes += RecordBytes("Eintrag");
     WriteBytes(DatabaseA(), bytes);
     OpenA();
-    const RecordNumber count = files.RecordCount();
+    const RecordNumber count = files.database.RecordCount();
     ASSERT_EQ(count, 103);
 
-    EXPECT_EQ(files.ReadIndexEntry(1), (IndexEntry{-TextNumberLimit, TextNumberLimit, 1}));
-    EXPECT_EQ(files.ReadIndexEntry(3), (IndexEntry{-7, -3, 0}));
-    EXPECT_EQ(files.ReadIndexEntry(0), IndexEntry{});
-    EXPECT_EQ(files.ReadIndexEntry(27), IndexEntry{});
-    EXPECT_EQ(files.PrivateStart(), TextNumberLimit);
+    EXPECT_EQ(ReadIndexEntry(files.database, 1), (IndexEntry{-TextNumberLimit, TextNumberLimit, 1}));
+    EXPECT_EQ(ReadIndexEntry(files.database, 3), (IndexEntry{-7, -3, 0}));
+    EXPECT_EQ(ReadIndexEntry(files.database, 0), IndexEntry{});
+    EXPECT_EQ(ReadIndexEntry(files.database, 27), IndexEntry{});
+    EXPECT_EQ(PrivateStart(files.database), TextNumberLimit);
 
     for (int k = 1; k <= 3; ++k) {
-        const IndexEntry entry = files.ReadIndexEntry(k);
+        const IndexEntry entry = ReadIndexEntry(files.database, k);
         RecordNumber steps = 0;
-        for (RecordNumber n = DatabaseFiles::ClampedPhaseStart(entry.first); n <= files.ClampedPhaseEnd(entry.last);
+        for (RecordNumber n = DatabaseFile::ClampedPhaseStart(entry.first); n <= files.database.ClampedPhaseEnd(entry.last);
              ++n)
             ++steps;
         EXPECT_LE(steps, count) << "group " << k;
     }
-    EXPECT_EQ(files.ClampedPhaseEnd(TextNumberLimit), count);
-    EXPECT_EQ(files.ClampedPhaseEnd(50), 50);
-    EXPECT_EQ(DatabaseFiles::ClampedPhaseStart(-TextNumberLimit), 1);
-    EXPECT_EQ(DatabaseFiles::ClampedPhaseStart(101), 101);
+    EXPECT_EQ(files.database.ClampedPhaseEnd(TextNumberLimit), count);
+    EXPECT_EQ(files.database.ClampedPhaseEnd(50), 50);
+    EXPECT_EQ(DatabaseFile::ClampedPhaseStart(-TextNumberLimit), 1);
+    EXPECT_EQ(DatabaseFile::ClampedPhaseStart(101), 101);
 }
 
 TEST_F(DatabaseFilesTest, AWriteBelowRecordOneFailsAndWritesNothing)
@@ -141,7 +141,7 @@ TEST_F(DatabaseFilesTest, AWriteBelowRecordOneFailsAndWritesNothing)
     OpenA();
     for (const RecordNumber n : {RecordNumber{0}, RecordNumber{-1}, INT64_MIN}) {
         try {
-            files.WriteRecord(n, {"X", "", "", ""});
+            files.database.WriteRecord(n, {"X", "", "", ""});
             ADD_FAILURE() << n;
         } catch (const FileError& error) {
             EXPECT_EQ(error.ErrorNumber(), EINVAL);
@@ -149,8 +149,8 @@ TEST_F(DatabaseFilesTest, AWriteBelowRecordOneFailsAndWritesNothing)
             EXPECT_EQ(error.Place(), "WriteRecord");
         }
     }
-    EXPECT_THROW(files.WriteRecord(INT64_MAX, {"X", "", "", ""}), FileError);
-    EXPECT_EQ(files.RecordCount(), 0);
+    EXPECT_THROW(files.database.WriteRecord(INT64_MAX, {"X", "", "", ""}), FileError);
+    EXPECT_EQ(files.database.RecordCount(), 0);
 }
 
 TEST_F(DatabaseFilesTest, AnAppendAfterARebuildGoesToTheNewFile)
@@ -160,13 +160,13 @@ TEST_F(DatabaseFilesTest, AnAppendAfterARebuildGoesToTheNewFile)
     WriteBytes(directory / "neu", RecordBytes("Neu1") + RecordBytes("Neu2"));
     std::filesystem::rename(directory / "neu", DatabaseA());
 
-    EXPECT_EQ(files.AppendRecord({"Privat", "", "", ""}), 3);
+    EXPECT_EQ(files.database.AppendRecord({"Privat", "", "", ""}), 3);
     EXPECT_EQ(ReadBytes(DatabaseA()), RecordBytes("Neu1") + RecordBytes("Neu2") + RecordBytes("Privat"));
-    EXPECT_EQ(files.ReadRecord(3).term, "Privat             ");
+    EXPECT_EQ(files.database.ReadRecord(3).term, "Privat             ");
     // A rewrite of a record number of the old file would hit another entry.
     WriteBytes(directory / "neu", RecordBytes("Neuer"));
     std::filesystem::rename(directory / "neu", DatabaseA());
-    EXPECT_THROW(files.WriteRecord(1, {"Korrektur", "", "", ""}), FileError);
+    EXPECT_THROW(files.database.WriteRecord(1, {"Korrektur", "", "", ""}), FileError);
     EXPECT_EQ(ReadBytes(DatabaseA()), RecordBytes("Neuer"));
 }
 
@@ -175,28 +175,28 @@ TEST_F(DatabaseFilesTest, TheExportFileStandsBesideTheDatabase)
     const auto export_path = directory / "PRIVAT-A.DB0";
     WriteBytes(export_path, RecordBytes("alt1") + RecordBytes("alt2") + RecordBytes("alt3"));
     OpenA();
-    files.AppendRecord({"Privat", "Zeile", "", ""});
-    files.OpenExport(export_path);
-    EXPECT_TRUE(files.DatabaseIsOpen());
-    EXPECT_TRUE(files.ExportIsOpen());
-    files.WriteExportRecord(1, files.ReadRecord(1));
-    EXPECT_EQ(files.ExportRecordCount(), 3) << "an export is written over, never shortened";
-    EXPECT_EQ(files.ReadExportRecord(1).term, "Privat             ");
-    EXPECT_EQ(files.ReadExportRecord(2).term, "alt2               ");
+    files.database.AppendRecord({"Privat", "Zeile", "", ""});
+    files.export_file.Open(export_path);
+    EXPECT_TRUE(files.database.IsOpen());
+    EXPECT_TRUE(files.export_file.IsOpen());
+    files.export_file.WriteRecord(1, files.database.ReadRecord(1));
+    EXPECT_EQ(files.export_file.RecordCount(), 3) << "an export is written over, never shortened";
+    EXPECT_EQ(files.export_file.ReadRecord(1).term, "Privat             ");
+    EXPECT_EQ(files.export_file.ReadRecord(2).term, "alt2               ");
 
     files.CloseAllFiles();
-    EXPECT_FALSE(files.DatabaseIsOpen());
-    EXPECT_FALSE(files.ExportIsOpen());
+    EXPECT_FALSE(files.database.IsOpen());
+    EXPECT_FALSE(files.export_file.IsOpen());
     OpenA();  // closed means it may be opened again
-    files.OpenExport(export_path);
-    EXPECT_EQ(files.ReadExportRecord(1).line1, "Zeile" + std::string(22, ' '));
+    files.export_file.Open(export_path);
+    EXPECT_EQ(files.export_file.ReadRecord(1).line1, "Zeile" + std::string(22, ' '));
 }
 
 TEST_F(DatabaseFilesTest, AFileThatIsNoRegularFileIsAFileError)
 {
     std::filesystem::create_directory(DatabaseA());
-    EXPECT_THROW((void)files.OpenDatabase('A'), FileError);
-    EXPECT_FALSE(files.DatabaseIsOpen());
+    EXPECT_THROW((void)files.database.Open('A'), FileError);
+    EXPECT_FALSE(files.database.IsOpen());
 }
 
 #ifndef NDEBUG
@@ -204,8 +204,8 @@ TEST_F(DatabaseFilesTest, OpeningAnOpenDatabaseIsAnErrorOfTheCaller)
 {
     EXPECT_DEATH(
         {
-            (void)files.OpenDatabase('A');
-            (void)files.OpenDatabase('B');
+            (void)files.database.Open('A');
+            (void)files.database.Open('B');
         },
         "CloseAllFiles");
 }
@@ -232,10 +232,10 @@ TEST_F(DatabaseFilesTest, TwoProgramsAppendingAtOnceLoseNothing)
             int status = 0;
             try {
                 DatabaseFiles own(directory.path());
-                if (!own.OpenDatabase('A')) ::_exit(2);
+                if (!own.database.Open('A')) ::_exit(2);
                 for (int i = 0; i < PerChild; ++i) {
                     const std::string tag = std::to_string(child) + ":" + std::to_string(i);
-                    own.AppendRecord({"Kind" + tag, tag, tag, tag});
+                    own.database.AppendRecord({"Kind" + tag, tag, tag, tag});
                 }
             } catch (...) {
                 status = 3;
@@ -252,10 +252,10 @@ TEST_F(DatabaseFilesTest, TwoProgramsAppendingAtOnceLoseNothing)
     }
 
     OpenA();
-    ASSERT_EQ(files.RecordCount(), 2 * PerChild);
+    ASSERT_EQ(files.database.RecordCount(), 2 * PerChild);
     std::map<char, int> next;
-    for (RecordNumber n = 1; n <= files.RecordCount(); ++n) {
-        const EntryRecord record = files.ReadRecord(n);
+    for (RecordNumber n = 1; n <= files.database.RecordCount(); ++n) {
+        const EntryRecord record = files.database.ReadRecord(n);
         const std::string tag = record.term.substr(4, record.term.find(' ') - 4);
         ASSERT_EQ(record.term.substr(0, 4), "Kind") << "record " << n;
         EXPECT_EQ(record.line1, FitField(tag, LineWidth)) << "torn record " << n;

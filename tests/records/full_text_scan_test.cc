@@ -121,7 +121,7 @@ struct FullTextScanTest : ::testing::Test {
         }
         bytes += tail;
         WriteBytes(directory / "WORTFIXA.DBS", bytes);
-        ASSERT_TRUE(files.OpenDatabase('A'));
+        ASSERT_TRUE(files.database.Open('A'));
     }
 
     std::vector<Visit> ScanAll(std::string_view key, RecordNumber first = FirstDataRecord)
@@ -129,7 +129,7 @@ struct FullTextScanTest : ::testing::Test {
         const FullTextMatcher matcher(key);
         FullTextScanner scanner(matcher);
         std::vector<Visit> visits;
-        scanner.Scan(files, first, files.RecordCount(),
+        scanner.Scan(files, first, files.database.RecordCount(),
                      [&](RecordNumber n, std::string_view record, const FieldPositions& positions) {
                          visits.push_back({n, std::string(record), positions});
                          return true;
@@ -177,7 +177,7 @@ TEST_F(FullTextScanTest, TheVisitorStopsTheWalk)
     const FullTextMatcher matcher("T1");
     FullTextScanner scanner(matcher);
     std::vector<RecordNumber> seen;
-    const bool finished = scanner.Scan(files, FirstDataRecord, files.RecordCount(),
+    const bool finished = scanner.Scan(files, FirstDataRecord, files.database.RecordCount(),
                                        [&](RecordNumber n, std::string_view, const FieldPositions&) {
                                            seen.push_back(n);
                                            return n < 103;

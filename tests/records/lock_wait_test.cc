@@ -1,6 +1,7 @@
 // Waiting for a lock that another process holds: polled quietly, then told
 // to the LockWait, given up when it says so with nothing written, and the
 // write done once the lock comes free.
+#include "records/explanation_correction.hh"
 #include "records/lock_wait.hh"
 
 #include <gtest/gtest.h>
@@ -70,18 +71,18 @@ struct WriteCase {
 const std::vector<WriteCase> Writes = {
     {"AppendPrivateEntry",
      [](DatabaseFiles& files, const std::filesystem::path&) {
-         ASSERT_TRUE(files.OpenDatabase('H'));
-         files.AppendPrivateEntry(EntryRecord{"Hof", "neu", "", ""});
+         ASSERT_TRUE(files.database.Open('H'));
+         AppendPrivateEntry(files.database, EntryRecord{"Hof", "neu", "", ""});
      }},
     {"CorrectExplanation",
      [](DatabaseFiles& files, const std::filesystem::path&) {
-         ASSERT_TRUE(files.OpenDatabase('H'));
-         files.CorrectExplanation(101, RecordBytes("Haus101").substr(0, 19), {"neu", "", ""});
+         ASSERT_TRUE(files.database.Open('H'));
+         CorrectExplanation(files.database, 101, RecordBytes("Haus101").substr(0, 19), {"neu", "", ""});
      }},
     {"WriteRecord",
      [](DatabaseFiles& files, const std::filesystem::path&) {
-         ASSERT_TRUE(files.OpenDatabase('H'));
-         files.WriteRecord(102, EntryRecord{"Haus102", "neu", "", ""});
+         ASSERT_TRUE(files.database.Open('H'));
+         files.database.WriteRecord(102, EntryRecord{"Haus102", "neu", "", ""});
      }},
     {"AddPrivateEntry",
      [](DatabaseFiles& files, const std::filesystem::path&) {
@@ -127,8 +128,8 @@ TEST_F(LockWaitTest, TheWriteIsDoneOnceTheOtherLetsGo)
         if (waited >= LockQuietTime + 200ms) other->Release();
         return true;
     };
-    ASSERT_TRUE(files.OpenDatabase('H'));
-    EXPECT_EQ(files.AppendPrivateEntry(EntryRecord{"Hof", "neu", "", ""}), 103);
+    ASSERT_TRUE(files.database.Open('H'));
+    EXPECT_EQ(AppendPrivateEntry(files.database, EntryRecord{"Hof", "neu", "", ""}), 103);
     files.CloseAllFiles();
     EXPECT_EQ(ReadBytes(Database()), original + RecordBytes("Hof", "neu"));
     EXPECT_EQ(wait.begun.size(), 1u);
@@ -139,8 +140,8 @@ TEST_F(LockWaitTest, AShortHoldPassesUnnoticedAndAFreeLockIsNotPolled)
 {
     {
         HeldLock brief(Database(), 150ms);
-        ASSERT_TRUE(files.OpenDatabase('H'));
-        files.WriteRecord(102, EntryRecord{"Haus102", "neu", "", ""});
+        ASSERT_TRUE(files.database.Open('H'));
+        files.database.WriteRecord(102, EntryRecord{"Haus102", "neu", "", ""});
         files.CloseAllFiles();
     }
     EXPECT_GT(wait.polls, 0) << "the write came while the other held the lock";
@@ -148,8 +149,8 @@ TEST_F(LockWaitTest, AShortHoldPassesUnnoticedAndAFreeLockIsNotPolled)
     EXPECT_EQ(wait.ends, 0);
 
     const int polls = wait.polls;
-    ASSERT_TRUE(files.OpenDatabase('H'));
-    files.WriteRecord(101, EntryRecord{"Haus101", "auch neu", "", ""});
+    ASSERT_TRUE(files.database.Open('H'));
+    files.database.WriteRecord(101, EntryRecord{"Haus101", "auch neu", "", ""});
     files.CloseAllFiles();
     EXPECT_EQ(wait.polls, polls);
     EXPECT_EQ(ReadBytes(Database()).substr(100 * 100, 100), RecordBytes("Haus101", "auch neu"));
@@ -160,8 +161,8 @@ TEST_F(LockWaitTest, WithoutALockWaitTheWriteWaitsUntilTheLockIsFree)
     files.SetLockWait(nullptr);
     HeldLock brief(Database(), 300ms);
     const auto start = std::chrono::steady_clock::now();
-    ASSERT_TRUE(files.OpenDatabase('H'));
-    files.WriteRecord(102, EntryRecord{"Haus102", "neu", "", ""});
+    ASSERT_TRUE(files.database.Open('H'));
+    files.database.WriteRecord(102, EntryRecord{"Haus102", "neu", "", ""});
     files.CloseAllFiles();
     EXPECT_GE(std::chrono::steady_clock::now() - start, 200ms);
     EXPECT_EQ(ReadBytes(Database()).substr(101 * 100, 100), RecordBytes("Haus102", "neu"));

@@ -9,9 +9,11 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "base/file_error.hh"
 #include "records/record_file.hh"
+#include "records/record_journal.hh"
 #include "records/write_calls.hh"
 #include "tests/support/temporary_directory.hh"
 
@@ -171,4 +173,83 @@ TEST_F(RecordJournalTest, ALinkOrDirectoryAtTheJournalNameIsRefusedWithItsRemedy
 }
 
 }  // namespace
+// The journal's bytes as the next open reads them back, on a little-endian
+// machine (every one the program is built for): magic, device 0x102, inode
+// 0x304, offset 12200, length 3, "xyz", the FNV-1a checksum of all before it.
+const std::string_view JournalOfXyz(
+    "WFJOURN1"
+    "\x02\x01\x00\x00\x00\x00\x00\x00"
+    "\x04\x03\x00\x00\x00\x00\x00\x00"
+    "\xa8\x2f\x00\x00\x00\x00\x00\x00"
+    "\x03\x00\x00\x00\x00\x00\x00\x00"
+    "xyz"
+    "\x76\xf7\x03\x51\x02\x45\x3d\xb6",
+    51);
+
+struct stat FileWithInode(std::uint64_t inode)
+{
+    struct stat file {};
+    file.st_dev = 0x0102;
+    file.st_ino = static_cast<ino_t>(inode);
+    return file;
+}
+
+TEST(RecordJournalFormat, TheJournalIsWrittenByteForByte)
+{
+    EXPECT_EQ(JournalBytes(FileWithInode(0x0304), 12200, "xyz"), JournalOfXyz);
+    EXPECT_EQ(JournalLength(3), JournalOfXyz.size());
+}
+
+TEST(RecordJournalFormat, TheChecksumIsFnv1a)
+{
+    EXPECT_EQ(JournalChecksum(""), 0xcbf29ce484222325ull);
+    EXPECT_EQ(JournalChecksum("a"), 0xaf63dc4c8601ec8cull);
+    EXPECT_EQ(JournalChecksum("foobar"), 0x85944171f73967e8ull);
+}
+
+TEST(RecordJournalFormat, OnlyAWholeJournalOfTheSameFileIsRead)
+{
+    const std::string whole(JournalOfXyz);
+    const auto with = [&](std::size_t at, char byte) {
+        std::string changed = whole;
+        changed[at] = byte;
+        return changed;
+    };
+    struct Case {
+        const char* name;
+        std::string journal;
+        std::uint64_t inode;
+        std::size_t length;
+        bool read;
+    };
+    const Case cases[] = {
+        {"whole", whole, 0x0304, 3, true},
+        {"cut by one byte", whole.substr(0, whole.size() - 1), 0x0304, 3, false},
+        {"one byte too many", whole + "x", 0x0304, 3, false},
+        {"empty", "", 0x0304, 3, false},
+        {"another file", whole, 0x0305, 3, false},
+        {"another record length", whole, 0x0304, 4, false},
+        {"a byte of the record changed", with(40, 'X'), 0x0304, 3, false},
+        {"the magic changed", with(7, '2'), 0x0304, 3, false},
+        {"the checksum changed", with(50, '\x00'), 0x0304, 3, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto entry = ParseJournal(c.journal, FileWithInode(c.inode), c.length);
+        if (c.read)
+            EXPECT_EQ(entry, (JournalEntry{12200, "xyz"}));
+        else
+            EXPECT_FALSE(entry.has_value());
+    }
+}
+
+TEST(RecordJournalFormat, AWriteCrossesAPageWhenItsFirstAndLastByteLieOnTwo)
+{
+    EXPECT_TRUE(CrossesPage(12200, 100));
+    EXPECT_FALSE(CrossesPage(12100, 100));  // ends at 12199
+    EXPECT_FALSE(CrossesPage(12188, 100));  // ends at 12287, the page's last byte
+    EXPECT_TRUE(CrossesPage(12189, 100));
+    EXPECT_EQ(JournalPath("/d/WORTFIXA.DBS"), std::filesystem::path("/d/.WORTFIXA.DBS.journal"));
+}
+
 }  // namespace wortfix

@@ -53,7 +53,7 @@ bool InRange(RecordNumber n) { return n >= -TextNumberLimit && n <= TextNumberLi
 // Reads record n and checks it against the bytes the file was given.
 void CheckRecord(const DatabaseFiles& files, std::string_view bytes, RecordNumber n)
 {
-    const EntryRecord record = files.ReadRecord(n);
+    const EntryRecord record = files.database.ReadRecord(n);
     Require(record.term.size() == TermWidth && record.line1.size() == LineWidth &&
             record.line2.size() == LineWidth && record.line3.size() == LineWidth);
     const RecordNumber count = static_cast<RecordNumber>(bytes.size() / EntryRecordLength);
@@ -68,8 +68,8 @@ void CheckRecord(const DatabaseFiles& files, std::string_view bytes, RecordNumbe
 RecordNumber Scan(const DatabaseFiles& files, std::string_view bytes, RecordNumber first, RecordNumber last)
 {
     RecordNumber read = 0;
-    const RecordNumber end = files.ClampedPhaseEnd(last);
-    for (RecordNumber n = DatabaseFiles::ClampedPhaseStart(first); n <= end; ++n, ++read) CheckRecord(files, bytes, n);
+    const RecordNumber end = files.database.ClampedPhaseEnd(last);
+    for (RecordNumber n = DatabaseFile::ClampedPhaseStart(first); n <= end; ++n, ++read) CheckRecord(files, bytes, n);
     return read;
 }
 
@@ -82,17 +82,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     WriteFile(Directory() / InfoFileName, bytes);
 
     DatabaseFiles files(Directory());
-    Require(files.OpenDatabase('A'));
-    const RecordNumber count = files.RecordCount();
+    Require(files.database.Open('A'));
+    const RecordNumber count = files.database.RecordCount();
     Require(count == static_cast<RecordNumber>(size / EntryRecordLength));
 
     for (int k = 0; k <= 27; ++k) {
-        const IndexEntry entry = files.ReadIndexEntry(k);
-        Require(InRange(entry.first) && InRange(entry.last) && InRange(entry.third));
+        const IndexEntry entry = ReadIndexEntry(files.database, k);
+        Require(InRange(entry.first) && InRange(entry.last) && InRange(entry.entry_count));
         if (k < 1 || k > 26) Require(entry == IndexEntry{});
         Require(Scan(files, bytes, entry.first, entry.last) <= count);
     }
-    const RecordNumber private_start = files.PrivateStart();
+    const RecordNumber private_start = PrivateStart(files.database);
     Require(InRange(private_start));
     Require(Scan(files, bytes, private_start, count) <= count);
     Require(Scan(files, bytes, FirstDataRecord, count) <= count);
@@ -103,9 +103,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // An append lands after the last whole record and leaves the others as they were.
     const EntryRecord added{"Anhang", "eins", "zwei", "drei"};
-    Require(files.AppendRecord(added) == count + 1);
-    Require(files.RecordCount() == count + 1);
-    Require(files.ReadRecord(count + 1) == EntryRecord::FromBytes(added.ToBytes()));
+    Require(files.database.AppendRecord(added) == count + 1);
+    Require(files.database.RecordCount() == count + 1);
+    Require(files.database.ReadRecord(count + 1) == EntryRecord::FromBytes(added.ToBytes()));
     if (count > 0) CheckRecord(files, bytes, count);
     files.CloseAllFiles();
 

@@ -44,8 +44,8 @@ TEST(WriteFailure, AnExportIntoAFullDiskLeavesNoFileItCreated)
     TemporaryDirectory directory;
     ASSERT_TRUE(BuildDatabases(Entries, directory.path()).problems.empty());
     DatabaseFiles files(directory.path());
-    ASSERT_TRUE(files.OpenDatabase('H'));
-    files.AppendPrivateEntry({"Hof", "privat", "", ""});
+    ASSERT_TRUE(files.database.Open('H'));
+    AppendPrivateEntry(files.database, {"Hof", "privat", "", ""});
     const auto target = directory / "export";
     std::filesystem::create_directory(target);
     for (const bool existing : {false, true}) {
@@ -61,7 +61,7 @@ TEST(WriteFailure, AnExportIntoAFullDiskLeavesNoFileItCreated)
         }
         RecordLayerWriteCalls() = saved;
         EXPECT_EQ(error, ENOSPC);
-        EXPECT_FALSE(files.ExportIsOpen());
+        EXPECT_FALSE(files.export_file.IsOpen());
         if (existing) EXPECT_EQ(ReadBytes(target / "PRIVAT-H.DB0"), std::string(100, 'x'));
         else EXPECT_TRUE(std::filesystem::is_empty(target));
     }
@@ -79,11 +79,11 @@ TEST(WriteFailure, AnAppendBeyondTheFileSizeLimitFailsAndLeavesTheFileAsItWas)
         const rlimit limit{static_cast<rlim_t>(before.size() + 150), static_cast<rlim_t>(before.size() + 150)};
         if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 2;
         DatabaseFiles files(directory.path());
-        if (!files.OpenDatabase('H')) return 3;
-        files.AppendRecord({"Eins", "passt", "", ""});
-        files.WriteRecord(101, {"Hase", "korrigiert", "", ""});  // in place: no growth
+        if (!files.database.Open('H')) return 3;
+        files.database.AppendRecord({"Eins", "passt", "", ""});
+        files.database.WriteRecord(101, {"Hase", "korrigiert", "", ""});  // in place: no growth
         try {
-            files.AppendRecord({"Zwei", "passt nicht mehr", "", ""});
+            files.database.AppendRecord({"Zwei", "passt nicht mehr", "", ""});
         } catch (const FileError& error) {
             return error.ErrorNumber() == EFBIG ? 0 : 4;
         }
@@ -185,11 +185,11 @@ TEST_F(InjectedFailure, AFailedAppendOrCorrectionIsReportedAndTheFileStaysAsItWa
         for (const bool append : {true, false}) {
             SCOPED_TRACE(std::string(injection.name) + (append ? ", append" : ", correction"));
             DatabaseFiles files(directory.path());
-            ASSERT_TRUE(files.OpenDatabase('H'));
+            ASSERT_TRUE(files.database.Open('H'));
             Inject(injection);
             try {
-                if (append) files.AppendRecord({"Neu", "Eintrag", "", ""});
-                else files.WriteRecord(102, {"Haus", "anders erklärt", "", ""});
+                if (append) files.database.AppendRecord({"Neu", "Eintrag", "", ""});
+                else files.database.WriteRecord(102, {"Haus", "anders erklärt", "", ""});
                 ADD_FAILURE() << "reported stored";
             } catch (const FileError& error) {
                 EXPECT_EQ(error.ErrorNumber(), injection.error);

@@ -105,8 +105,8 @@ TEST_F(UpgradeOfferTest, F1UpdatesAndReportsTheCountsAndTheBackup)
     EXPECT_EQ(RowText(1, 21, 38), Cp437(" Mit beliebiger Taste zum Haupt-Menü !"));
     EXPECT_FALSE(Offered());
     DatabaseFiles updated(data.path());
-    ASSERT_TRUE(updated.OpenDatabase('Z'));
-    EXPECT_EQ(updated.ReadRecord(101).term, FitField("Zebra", TermWidth));
+    ASSERT_TRUE(updated.database.Open('Z'));
+    EXPECT_EQ(updated.database.ReadRecord(101).term, FitField("Zebra", TermWidth));
 }
 
 TEST_F(UpgradeOfferTest, EscGivesUpAnUpdateThatWaitsForAnotherProcessAndTheOldDataStay)

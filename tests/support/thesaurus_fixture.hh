@@ -23,16 +23,28 @@ inline std::string ReadFixtureText(const char* name)
     return text.str();
 }
 
-inline std::vector<ThesaurusEntry> ConvertText(const std::string& thesaurus)
+inline std::vector<ThesaurusEntry> ConvertText(const std::string& thesaurus, const RankingSources& ranking = {})
 {
     std::istringstream input(thesaurus);
-    return ConvertThesaurus(input);
+    return ConvertThesaurus(input, ranking).entries;
 }
 
-inline std::map<std::string, TermSenses> SensesOfText(const std::string& thesaurus)
+inline std::map<std::string, std::vector<SenseRecord>> SensesOfText(const std::string& thesaurus,
+                                                                     const RankingSources& ranking = {})
 {
     std::istringstream input(thesaurus);
-    return ReadThesaurusSenses(input);
+    return ReadThesaurusSenses(input, ranking).words;
+}
+
+// The ranking sources of the given frequency list and editorial file texts.
+inline RankingSources RankingOf(const std::string& frequencies, const std::string& order = "")
+{
+    RankingSources ranking;
+    std::istringstream list(frequencies);
+    ranking.frequencies = WordFrequencies::Read(list);
+    std::istringstream choices(order);
+    ranking.order = ReadSenseOrder(choices);
+    return ranking;
 }
 
 }  // namespace wortfix

@@ -11,109 +11,97 @@
 namespace wortfix {
 namespace {
 
-constexpr std::string_view GenericPrefix = "Oberbegriff: ";
-constexpr std::string_view NarrowerPrefix = "Unterbegriffe: ";
+using Lines = std::vector<std::string>;
 
-// Greedy word wrap at blanks; nothing when a word is wider than a line or
-// more than max_lines lines are needed.
-std::optional<std::vector<std::string>> Wrap(std::string_view text, std::size_t max_lines)
+// Appends one unit (an item with its comma, or a prefix) to lines: on the
+// last line when it fits there, else on a line of its own; a unit wider than
+// a line continues the last line and is wrapped at its blanks. False when a
+// word of it (with its comma) is wider than a line.
+bool Place(std::string_view unit, Lines& lines)
 {
-    std::vector<std::string> lines;
-    std::string current;
+    const auto width = DisplayLength(unit);
+    if (!lines.empty() && DisplayLength(lines.back()) + 1 + width <= LineWidth) {
+        lines.back() += ' ';
+        lines.back() += unit;
+        return true;
+    }
+    if (width <= LineWidth) {
+        lines.emplace_back(unit);
+        return true;
+    }
     std::size_t start = 0;
-    while (start < text.size()) {
-        const auto blank = std::min(text.find(' ', start), text.size());
-        const auto word = text.substr(start, blank - start);
+    while (start < unit.size()) {
+        const auto blank = std::min(unit.find(' ', start), unit.size());
+        const auto word = unit.substr(start, blank - start);
         start = blank + 1;
-        if (word.empty()) continue;
-        const auto width = DisplayLength(word);
-        if (width > LineWidth) return std::nullopt;
-        if (current.empty()) {
-            current = word;
-        } else if (DisplayLength(current) + 1 + width <= LineWidth) {
-            current += ' ';
-            current += word;
+        if (DisplayLength(word) > LineWidth) return false;
+        if (!lines.empty() && DisplayLength(lines.back()) + 1 + DisplayLength(word) <= LineWidth) {
+            lines.back() += ' ';
+            lines.back() += word;
         } else {
-            lines.push_back(std::move(current));
-            current = word;
+            lines.emplace_back(word);
         }
     }
-    if (!current.empty()) lines.push_back(std::move(current));
-    if (lines.size() > max_lines) return std::nullopt;
-    return lines;
-}
-
-// Appends separator and item to text when the whole still fits into
-// max_lines lines.
-bool AppendIfFits(std::string& text, std::string_view separator, std::string_view item, std::size_t max_lines)
-{
-    std::string candidate = text;
-    candidate += separator;
-    candidate += item;
-    if (!Wrap(candidate, max_lines)) return false;
-    text = std::move(candidate);
     return true;
 }
 
-// As many synonyms of the first meanings (all of them when meaning_count is
-// larger), from the first on, as fit into max_lines lines.
-std::string FitSynonyms(const TermSenses& senses, std::size_t max_lines, std::size_t meaning_count)
+// A list of items in at most max_lines lines, as many from the first on (at
+// most max_items) as fit; the prefix names it, in the plural from two items
+// on. Empty when not even the first fits.
+Lines FitList(std::string_view singular, std::string_view plural, const std::vector<std::string>& items,
+              std::size_t max_items, std::size_t max_lines)
 {
-    std::string text;
-    for (std::size_t m = 0; m < std::min(meaning_count, senses.meanings.size()); ++m) {
-        const auto& meaning = senses.meanings[m];
-        for (std::size_t i = 0; i < meaning.size(); ++i) {
-            const std::string_view separator = text.empty() ? "" : i == 0 ? "; " : ", ";
-            if (!AppendIfFits(text, separator, meaning[i], max_lines)) return text;
-        }
+    Lines best;
+    for (std::size_t count = 1; count <= std::min(max_items, items.size()); ++count) {
+        Lines lines;
+        const auto prefix = count == 1 ? singular : plural;
+        bool placed = prefix.empty() || Place(prefix, lines);
+        for (std::size_t i = 0; placed && i < count; ++i) placed = Place(i + 1 < count ? items[i] + "," : items[i], lines);
+        if (!placed || lines.size() > max_lines) break;
+        best = std::move(lines);
     }
-    return text;
+    return best;
 }
 
-// "Prefix: A, B, C" with as many items (at most max_items), from the first
-// on, as fit into max_lines lines; empty when not even the first fits.
-std::string FitList(std::string_view prefix, const std::vector<std::string>& items, std::size_t max_lines,
-                    std::size_t max_items)
-{
-    std::string text;
-    for (std::size_t i = 0; i < std::min(max_items, items.size()); ++i) {
-        if (!AppendIfFits(text, text.empty() ? prefix : ", ", items[i], max_lines)) break;
-    }
-    return text;
-}
+struct List {
+    std::string_view singular;
+    std::string_view plural;
+    const std::vector<std::string>* items;
 
-std::size_t LineCount(std::string_view text) { return text.empty() ? 0 : Wrap(text, 3).value().size(); }
+    Lines Fit(std::size_t max_items, std::size_t max_lines) const
+    {
+        return FitList(singular, plural, *items, max_items, max_lines);
+    }
+};
 
 }  // namespace
 
 std::optional<std::array<std::string, 3>> LayOutExplanation(const TermSenses& senses)
 {
     constexpr std::size_t All = static_cast<std::size_t>(-1);
-    std::string generic = FitList(GenericPrefix, senses.generics, 3, 1);
-    std::string first_meaning = FitSynonyms(senses, 3 - LineCount(generic), 1);
-    if (first_meaning.empty() && !senses.meanings.empty()) {
-        // Rather synonyms than a generic term that leaves no room for one.
-        first_meaning = FitSynonyms(senses, 3, 1);
-        if (!first_meaning.empty()) generic.clear();
-    }
-    std::string narrower =
-        FitList(NarrowerPrefix, senses.narrower, 3 - LineCount(generic) - LineCount(first_meaning), 1);
+    const List synonyms{"", "", &senses.synonyms};
+    const List narrower{"Unterbegriffe:", "Unterbegriffe:", &senses.narrower};
+    const List generics{"Oberbegriff:", "Oberbegriffe:", &senses.generics};
+    const List& lead = senses.narrower_first ? narrower : synonyms;
+    const List& other = senses.narrower_first ? synonyms : narrower;
 
-    const std::string synonyms = FitSynonyms(senses, 3 - LineCount(generic) - LineCount(narrower), All);
-    std::size_t free = 3 - LineCount(generic) - LineCount(synonyms);
-    if (!narrower.empty()) narrower = FitList(NarrowerPrefix, senses.narrower, free, All);
-    free -= LineCount(narrower);
-    if (!generic.empty()) generic = FitList(GenericPrefix, senses.generics, free + LineCount(generic), All);
-    if (synonyms.empty() && narrower.empty() && generic.empty()) return std::nullopt;
+    // One line stays free for a generic term that fits on it, and one for
+    // the beginning of the other list.
+    const std::size_t reserved = generics.Fit(1, 1).size();
+    const std::size_t for_other = other.items->empty() ? 0 : 1;
+    Lines first = lead.Fit(All, 3 - reserved - for_other);
+    if (first.empty()) first = lead.Fit(All, 3 - reserved);
+    if (first.empty()) first = lead.Fit(All, 3);
+    const std::size_t free = 3 - first.size();
+    const Lines second = other.Fit(All, free > reserved ? free - reserved : 0);
+    const Lines generic = generics.Fit(All, 3 - first.size() - second.size());
+    if (first.empty() && second.empty() && generic.empty()) return std::nullopt;
 
-    std::vector<std::string> lines;
-    for (const std::string* part : std::initializer_list<const std::string*>{&synonyms, &narrower, &generic}) {
-        if (part->empty()) continue;
-        const auto wrapped = Wrap(*part, 3).value();
-        lines.insert(lines.end(), wrapped.begin(), wrapped.end());
-    }
     std::array<std::string, 3> result;
-    std::move(lines.begin(), lines.end(), result.begin());
+    std::size_t at = 0;
+    for (const Lines* part : std::initializer_list<const Lines*>{&first, &second, &generic}) {
+        for (const auto& line : *part) result[at++] = line;
+    }
     return result;
 }
 

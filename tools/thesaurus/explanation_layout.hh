@@ -1,5 +1,4 @@
-// The three explanation lines of a term's record, laid out from what its
-// entry is made of.
+// The three explanation lines of a record, laid out from what it is made of.
 #pragma once
 
 #include <array>
@@ -10,12 +9,15 @@
 
 namespace wortfix {
 
-// The explanation lines of a term, word-wrapped at blanks: the synonyms,
-// joined by ", " within a meaning and "; " between meanings, then
-// "Unterbegriffe: A, B" and "Oberbegriff: X, Y", each starting a line of its
-// own. Room goes first to the first meaning and one generic term, then to one
-// narrower term, then to further meanings, narrower and generic terms; what
-// does not fit is dropped from the end of its list. Nothing when no text fits.
+// The explanation lines of a record: the synonyms, joined by ", ", then
+// "Unterbegriffe: A, B" and "Oberbegriff: X" (or "Oberbegriffe: X, Y"), each
+// starting a line of its own; the narrower terms before the synonyms where
+// narrower_first says so. An item moves to the next line whole unless it alone
+// is longer than a line, then it is wrapped at blanks. Room goes first to the
+// leading list, keeping a line for the other list and one for a generic term
+// that fits on it, then to the other list, then to the generic terms; what
+// does not fit is dropped from the end of its list.
+// Nothing when no text fits.
 std::optional<std::array<std::string, 3>> LayOutExplanation(const TermSenses& senses);
 
 }  // namespace wortfix

@@ -1,6 +1,7 @@
 #include "tools/thesaurus/sense_ranking.hh"
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
@@ -8,56 +9,76 @@
 
 #include "base/codepage.hh"
 #include "records/entry_record.hh"
+#include "records/sense_term.hh"
 #include "tools/thesaurus/transliteration.hh"
 
 namespace wortfix {
 namespace {
 
-// The order of the members of a meaning: the main form, one-word synonyms
-// without a label (commoner first), phrases without a label (shorter first),
-// then labelled words and labelled phrases in the same way; last the text.
+constexpr std::size_t Unlisted = std::numeric_limits<std::size_t>::max();
+
+// The order of the members of a meaning: unlabelled before labelled; within
+// each the words of the frequency list, commoner first, then the others: the
+// main form, words before phrases, words of more meanings first (the source's
+// own measure of how common a word is), the shorter first; last the text.
 struct MemberRank {
-    int group;
+    int labelled;
+    std::size_t frequency;
+    int not_main_form;
+    int phrase;
     int commonness;
     std::size_t length;
     const std::string* text;
 
     bool operator<(const MemberRank& other) const
     {
-        if (group != other.group) return group < other.group;
+        if (labelled != other.labelled) return labelled < other.labelled;
+        if (frequency != other.frequency) return frequency < other.frequency;
+        if (not_main_form != other.not_main_form) return not_main_form < other.not_main_form;
+        if (phrase != other.phrase) return phrase < other.phrase;
         if (commonness != other.commonness) return commonness > other.commonness;
         if (length != other.length) return length < other.length;
         return *text < *other.text;
     }
 };
 
-MemberRank RankOf(const ParsedItem& item, const Thesaurus& thesaurus)
+std::size_t FrequencyOf(const ParsedItem& item, const WordFrequencies& frequencies)
+{
+    if (IsPhrase(item)) return Unlisted;
+    return frequencies.RankOf(item.text).value_or(Unlisted);
+}
+
+MemberRank RankOf(const ParsedItem& item, const Thesaurus& thesaurus, const WordFrequencies& frequencies)
 {
     const bool phrase = IsPhrase(item);
-    int group = 0;
-    if (!item.main_form || item.labelled) group = (item.labelled ? 3 : 1) + (phrase ? 1 : 0);
-    return {group, phrase ? 0 : thesaurus.MeaningCount(item.text), DisplayLength(item.text), &item.text};
+    return {item.labelled() ? 1 : 0,
+            FrequencyOf(item, frequencies),
+            item.main_form ? 0 : 1,
+            phrase ? 1 : 0,
+            phrase ? 0 : thesaurus.MeaningCount(item.text),
+            DisplayLength(item.text),
+            &item.text};
 }
 
 // Puts the members and generic terms of every meaning in their order, once:
-// it is the same for every term that shows them. Needs the meaning counts of
-// the whole source.
-void RankMembers(Thesaurus& thesaurus)
+// it is the same for every word that shows them.
+void RankMembers(Thesaurus& thesaurus, const WordFrequencies& frequencies)
 {
     const auto by_rank = [&](const ParsedItem& a, const ParsedItem& b) {
-        return RankOf(a, thesaurus) < RankOf(b, thesaurus);
+        return RankOf(a, thesaurus, frequencies) < RankOf(b, thesaurus, frequencies);
     };
     for (auto& synset : thesaurus.synsets) {
         for (auto* list : {&synset.members, &synset.generics}) std::stable_sort(list->begin(), list->end(), by_rank);
     }
 }
 
-// Where one meaning of a term stands among its others: those in which the term
-// is the main form, then those in which it is unlabelled, then its labelled
-// uses; within each, the meaning whose one-word unlabelled synonyms are the
-// commonest on average (their mean number of meanings, counted with one
-// synonym of a single meaning more, so that one odd synonym does not decide),
-// then the one with more members, then the members' sorted texts.
+// Where one meaning of a word stands among its others by the source's
+// signals: those in which the word is the main form, then those in which it is
+// unlabelled, then its labelled uses; within each, the meaning whose one-word
+// unlabelled synonyms are the commonest on average (their mean number of
+// meanings, counted with one synonym of a single meaning more, so that one odd
+// synonym does not decide), then the one with more members, then the members'
+// sorted texts.
 struct MeaningRank {
     int group;
     long commonness_sum;
@@ -105,11 +126,11 @@ std::unordered_map<std::string, TermSources> CollectTerms(const Thesaurus& thesa
             long sum = 1;
             long count = 1;
             for (const auto& other : synset.members) {
-                if (&other == &member || other.labelled || IsPhrase(other)) continue;
+                if (&other == &member || other.labelled() || IsPhrase(other)) continue;
                 sum += thesaurus.MeaningCount(other.text);
                 ++count;
             }
-            const int group = member.labelled ? 2 : member.main_form ? 0 : 1;
+            const int group = member.labelled() ? 2 : member.main_form ? 0 : 1;
             auto& meanings = terms[*term].meanings;
             if (std::none_of(meanings.begin(), meanings.end(), [&](const auto& m) { return m.synset == s; })) {
                 meanings.push_back({s, {group, sum, count, synset.members.size(), &synset.key}});
@@ -130,53 +151,163 @@ std::unordered_map<std::string, TermSources> CollectTerms(const Thesaurus& thesa
     return terms;
 }
 
-TermSenses SensesOf(const std::string& term, TermSources& sources, const Thesaurus& thesaurus)
+bool NamesMember(const ParsedItem& item, const std::string& name)
 {
-    std::sort(sources.meanings.begin(), sources.meanings.end(),
-              [](const auto& a, const auto& b) { return a.rank < b.rank; });
-    TermSenses senses;
-    std::unordered_set<std::string> seen{term};
-    for (const auto& meaning : sources.meanings) {
-        std::vector<std::string> synonyms;
-        for (const auto& item : thesaurus.synsets[meaning.synset].members) {
-            const auto& shown = item.shown;
-            if (shown && seen.insert(*shown).second) synonyms.push_back(*shown);
-        }
-        if (!synonyms.empty()) senses.meanings.push_back(std::move(synonyms));
+    return item.text == name || (item.shown_text && *item.shown_text == name);
+}
+
+// Moves the meaning that the editorial file names to the front; a problem when
+// not exactly one meaning holds all its members.
+void ApplyChoice(const SenseChoice& choice, std::vector<TermMeaning>& meanings, const Thesaurus& thesaurus,
+                 std::vector<std::string>& problems)
+{
+    std::vector<std::size_t> matching;
+    for (std::size_t m = 0; m < meanings.size(); ++m) {
+        const auto& members = thesaurus.synsets[meanings[m].synset].members;
+        const bool all = std::all_of(choice.members.begin(), choice.members.end(), [&](const std::string& name) {
+            return std::any_of(members.begin(), members.end(), [&](const auto& item) { return NamesMember(item, name); });
+        });
+        if (all) matching.push_back(m);
     }
-    if (!sources.meanings.empty()) {
-        const auto& first = thesaurus.synsets[sources.meanings.front().synset];
-        for (const auto& item : first.generics) {
-            const auto& shown = item.shown;
-            if (shown && *shown != term &&
-                std::find(senses.generics.begin(), senses.generics.end(), *shown) == senses.generics.end()) {
-                senses.generics.push_back(*shown);
+    std::string named;
+    for (const auto& member : choice.members) named += (named.empty() ? "" : ", ") + member;
+    const std::string where = "Zeile " + std::to_string(choice.line) + ": \"" + choice.word + "\" mit " + named + ": ";
+    if (matching.empty()) {
+        problems.push_back(where + "keine Bedeutung des Worts enthält alle genannten Mitglieder");
+    } else if (matching.size() > 1) {
+        problems.push_back(where + std::to_string(matching.size()) +
+                           " Bedeutungen enthalten alle genannten Mitglieder; bitte eines mehr nennen");
+    } else {
+        std::rotate(meanings.begin(), meanings.begin() + static_cast<std::ptrdiff_t>(matching.front()),
+                    meanings.begin() + static_cast<std::ptrdiff_t>(matching.front()) + 1);
+    }
+}
+
+class WordRecords {
+public:
+    WordRecords(const Thesaurus& thesaurus, const WordFrequencies& frequencies)
+        : thesaurus_(thesaurus), frequencies_(frequencies)
+    {
+    }
+
+    std::vector<SenseRecord> Make(const std::string& word, const TermSources& sources) const
+    {
+        std::vector<SenseRecord> records;
+        std::vector<std::size_t> synsets;
+        for (const auto& meaning : sources.meanings) {
+            SenseRecord record{word, MeaningOf(word, thesaurus_.synsets[meaning.synset])};
+            if (records.empty()) {
+                record.senses.narrower = NarrowerOf(word, sources, record.senses.synonyms);
+                record.senses.narrower_first =
+                    !record.senses.narrower.empty() && OnlySynonymSaysLittle(word, thesaurus_.synsets[meaning.synset]);
+            }
+            const auto& s = record.senses;
+            if (s.synonyms.empty() && s.narrower.empty() && s.generics.empty()) continue;
+            records.push_back(std::move(record));
+            synsets.push_back(meaning.synset);
+        }
+        MarkFurtherRecords(word, synsets, records);
+        return records;
+    }
+
+private:
+    TermSenses MeaningOf(const std::string& word, const Synset& synset) const
+    {
+        TermSenses senses;
+        std::unordered_set<std::string> seen;
+        for (const auto& item : synset.members) {
+            if (!item.shown || *item.shown_text == word) continue;
+            if (seen.insert(*item.shown).second) senses.synonyms.push_back(*item.shown);
+        }
+        for (const auto& item : synset.generics) {
+            if (!item.shown || *item.shown_text == word) continue;
+            if (seen.insert(*item.shown).second) senses.generics.push_back(*item.shown);
+        }
+        return senses;
+    }
+
+    bool OnlySynonymSaysLittle(const std::string& word, const Synset& synset) const
+    {
+        const ParsedItem* only = nullptr;
+        for (const auto& item : synset.members) {
+            if (!item.shown || *item.shown_text == word) continue;
+            if (only != nullptr) return false;
+            only = &item;
+        }
+        return only != nullptr && (only->labelled() || FrequencyOf(*only, frequencies_) == Unlisted);
+    }
+
+    // Each line of which the word is the generic term is named by its best
+    // member not shown yet; kinds (compounds ending in the word: Großstadt
+    // under Stadt) before the rest, among which are the names, then in the
+    // member order.
+    std::vector<std::string> NarrowerOf(const std::string& word, const TermSources& sources,
+                                        const std::vector<std::string>& shown) const
+    {
+        std::unordered_set<std::string> seen(shown.begin(), shown.end());
+        seen.insert(word);
+        const std::string ending = LowerCase(word);
+        std::vector<std::pair<std::pair<int, MemberRank>, std::string>> narrower;
+        for (const auto s : sources.narrower_synsets) {
+            for (const auto& item : thesaurus_.synsets[s].members) {
+                const auto& text = item.shown;
+                // A year or a number names no kind of anything.
+                if (!text || (text->front() >= '0' && text->front() <= '9')) continue;
+                if (!seen.insert(*text).second) continue;
+                const std::string lower = LowerCase(item.text);
+                const bool kind = lower.size() > ending.size() && lower.ends_with(ending) && !IsPhrase(item);
+                narrower.push_back({{kind ? 0 : 1, RankOf(item, thesaurus_, frequencies_)}, *text});
+                break;
             }
         }
+        std::sort(narrower.begin(), narrower.end(), [](const auto& a, const auto& b) {
+            if (a.first.first != b.first.first) return a.first.first < b.first.first;
+            MemberRank left = a.first.second;
+            MemberRank right = b.first.second;
+            left.text = &a.second;
+            right.text = &b.second;
+            return left < right;
+        });
+        std::vector<std::string> result;
+        for (auto& [rank, text] : narrower) result.push_back(std::move(text));
+        return result;
     }
-    // Each narrower meaning is named by its best member not shown yet; the
-    // commoner first.
-    std::vector<std::pair<MemberRank, std::string>> narrower;
-    for (const auto s : sources.narrower_synsets) {
-        for (const auto& item : thesaurus.synsets[s].members) {
-            const auto& shown = item.shown;
-            // A year or a number names no kind of anything.
-            if (!shown || (shown->front() >= '0' && shown->front() <= '9')) continue;
-            if (!seen.insert(*shown).second) continue;
-            narrower.emplace_back(RankOf(item, thesaurus), *shown);
-            break;
+
+    // Every record after the first carries "word (mark)", the mark a member of
+    // its meaning that fits, preferably one of no other meaning of the word.
+    void MarkFurtherRecords(const std::string& word, const std::vector<std::size_t>& synsets,
+                            std::vector<SenseRecord>& records) const
+    {
+        std::unordered_map<std::string, int> meanings_of;
+        for (const auto s : synsets) {
+            std::unordered_set<std::string> once;
+            for (const auto& item : thesaurus_.synsets[s].members) {
+                if (item.shown_text && once.insert(*item.shown_text).second) ++meanings_of[*item.shown_text];
+            }
+        }
+        std::unordered_set<std::string> used;
+        for (std::size_t r = 1; r < records.size(); ++r) {
+            const std::string* best = nullptr;
+            for (const auto& item : thesaurus_.synsets[synsets[r]].members) {
+                if (!item.shown_text || *item.shown_text == word || used.contains(*item.shown_text)) continue;
+                const auto& mark = *item.shown_text;
+                if (mark.find_first_of("()") != std::string::npos) continue;
+                if (DisplayLength(word) + 3 + DisplayLength(mark) > TermWidth) continue;
+                if (meanings_of[mark] == 1) {
+                    best = &mark;
+                    break;
+                }
+                if (best == nullptr) best = &mark;
+            }
+            if (best == nullptr) continue;
+            used.insert(*best);
+            records[r].term = TermWithMark(word, *best);
         }
     }
-    std::sort(narrower.begin(), narrower.end(), [](const auto& a, const auto& b) {
-        MemberRank left = a.first;
-        MemberRank right = b.first;
-        left.text = &a.second;
-        right.text = &b.second;
-        return left < right;
-    });
-    for (auto& [rank, text] : narrower) senses.narrower.push_back(std::move(text));
-    return senses;
-}
+
+    const Thesaurus& thesaurus_;
+    const WordFrequencies& frequencies_;
+};
 
 bool IsInitialLetter(char32_t c)
 {
@@ -197,12 +328,38 @@ bool IsIndexableTerm(std::string_view term)
     return second && IsInitialLetter(second->character);
 }
 
-std::map<std::string, TermSenses> RankSenses(Thesaurus& thesaurus)
+RankedSenses RankSenses(Thesaurus& thesaurus, const WordFrequencies& frequencies, const SenseOrder& order)
 {
-    RankMembers(thesaurus);
-    std::map<std::string, TermSenses> senses;
-    for (auto& [term, sources] : CollectTerms(thesaurus)) senses.emplace(term, SensesOf(term, sources, thesaurus));
-    return senses;
+    RankMembers(thesaurus, frequencies);
+    RankedSenses result;
+    auto terms = CollectTerms(thesaurus);
+    for (auto& [term, sources] : terms) {
+        auto& meanings = sources.meanings;
+        std::sort(meanings.begin(), meanings.end(), [](const auto& a, const auto& b) { return a.rank < b.rank; });
+        // A line of the word alone, when the source files narrower terms under
+        // the word, is its general sense ("trinken" over "nippen, schlürfen"):
+        // first, with the narrower terms.
+        if (sources.narrower_synsets.empty()) continue;
+        const auto bare = std::find_if(meanings.begin(), meanings.end(), [&](const TermMeaning& m) {
+            return thesaurus.synsets[m.synset].members.size() == 1;
+        });
+        if (bare != meanings.end()) std::rotate(meanings.begin(), bare, bare + 1);
+    }
+    for (const auto& choice : order.choices) {
+        const auto found = terms.find(choice.word);
+        if (found == terms.end()) {
+            result.problems.push_back("Zeile " + std::to_string(choice.line) + ": \"" + choice.word +
+                                      "\" ist kein Begriff der Daten");
+            continue;
+        }
+        ApplyChoice(choice, found->second.meanings, thesaurus, result.problems);
+    }
+    const WordRecords records(thesaurus, frequencies);
+    for (const auto& [term, sources] : terms) {
+        auto made = records.Make(term, sources);
+        if (!made.empty()) result.words.emplace(term, std::move(made));
+    }
+    return result;
 }
 
 }  // namespace wortfix

@@ -1,7 +1,8 @@
-// Which written members of a read thesaurus become terms, and what the entry
-// of each is made of: its meanings in the order the entry shows them, the
-// synonyms of each meaning, its narrower and generic terms, each list best
-// first.
+// Which written members of a read thesaurus become terms, and what their
+// records are made of: one record per meaning line of which the word is a
+// member, the commonest meaning first, each with its synonyms, the generic
+// terms of its meaning and, in the first, the word's narrower terms, each list
+// best first.
 #pragma once
 
 #include <map>
@@ -9,19 +10,30 @@
 #include <string_view>
 #include <vector>
 
+#include "tools/thesaurus/sense_order.hh"
 #include "tools/thesaurus/thesaurus_reader.hh"
+#include "tools/thesaurus/word_frequencies.hh"
 
 namespace wortfix {
 
-// What an entry is made of, each list best first: the synonyms of the term
-// grouped by meaning, its narrower terms and the generic terms of its first
-// meaning.
+// What one record is made of, each list best first, items with their labels.
 struct TermSenses {
-    std::vector<std::vector<std::string>> meanings;
+    std::vector<std::string> synonyms;
     std::vector<std::string> narrower;
     std::vector<std::string> generics;
+    // The only synonym is labelled or rare: the narrower terms say more.
+    bool narrower_first = false;
 
     bool operator==(const TermSenses&) const = default;
+};
+
+// One record of a word: its term (the bare word for the first, "word (mark)"
+// where a mark fits for a further one) and what its explanation shows.
+struct SenseRecord {
+    std::string term;
+    TermSenses senses;
+
+    bool operator==(const SenseRecord&) const = default;
 };
 
 // Whether a (transliterated) term can be stored and found: one word of at
@@ -29,8 +41,17 @@ struct TermSenses {
 // whose second is a letter A-Z or an umlaut, in either case.
 bool IsIndexableTerm(std::string_view term);
 
-// Every written term that is a member of a meaning line, with its lists in
-// order. Puts the members of every meaning of thesaurus in their order.
-std::map<std::string, TermSenses> RankSenses(Thesaurus& thesaurus);
+struct RankedSenses {
+    // Every written word that is a member of a meaning line: its records in
+    // their order, none without anything to show.
+    std::map<std::string, std::vector<SenseRecord>> words;
+    // German lines naming the line of the editorial file that matches no
+    // meaning or several meanings of its word.
+    std::vector<std::string> problems;
+};
+
+// Puts the members of every meaning of thesaurus in their order, then the
+// records of every word.
+RankedSenses RankSenses(Thesaurus& thesaurus, const WordFrequencies& frequencies, const SenseOrder& order);
 
 }  // namespace wortfix

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "base/codepage.hh"
+#include "records/sense_term.hh"
 #include "tools/thesaurus/explanation_layout.hh"
 #include "tools/wortfix-db/german_order.hh"
 
@@ -17,28 +18,38 @@ GermanKey OrderKeyOf(std::string_view term) { return GermanKeyOf(Utf8ToCp437(ter
 
 }  // namespace
 
-std::map<std::string, TermSenses> ReadThesaurusSenses(std::istream& input)
+RankedSenses ReadThesaurusSenses(std::istream& input, const RankingSources& ranking)
 {
     auto thesaurus = ReadThesaurus(input);
-    return RankSenses(thesaurus);
+    auto ranked = RankSenses(thesaurus, ranking.frequencies, ranking.order);
+    ranked.problems.insert(ranked.problems.begin(), ranking.order.problems.begin(), ranking.order.problems.end());
+    return ranked;
 }
 
-std::vector<ThesaurusEntry> ConvertThesaurus(std::istream& input)
+Conversion ConvertThesaurus(std::istream& input, const RankingSources& ranking)
 {
-    std::vector<ThesaurusEntry> result;
-    for (const auto& [term, senses] : ReadThesaurusSenses(input)) {
-        if (auto lines = LayOutExplanation(senses)) result.push_back({term, std::move(*lines)});
-    }
-    // One key per term, not one per comparison.
+    auto ranked = ReadThesaurusSenses(input, ranking);
+    // One key per word, not one per comparison; the records of a word keep
+    // their order.
     std::vector<std::pair<GermanKey, ThesaurusEntry>> keyed;
-    keyed.reserve(result.size());
-    for (auto& entry : result) keyed.emplace_back(OrderKeyOf(entry.term), std::move(entry));
-    std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (std::size_t i = 0; i < keyed.size(); ++i) result[i] = std::move(keyed[i].second);
+    for (const auto& [word, records] : ranked.words) {
+        const GermanKey key = OrderKeyOf(word);
+        for (const auto& record : records) {
+            if (auto lines = LayOutExplanation(record.senses)) keyed.push_back({key, {record.term, std::move(*lines)}});
+        }
+    }
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    Conversion result;
+    result.entries.reserve(keyed.size());
+    for (auto& [key, entry] : keyed) result.entries.push_back(std::move(entry));
+    result.problems = std::move(ranked.problems);
     return result;
 }
 
-bool TermOrder(std::string_view left, std::string_view right) { return OrderKeyOf(left) < OrderKeyOf(right); }
+bool TermOrder(std::string_view left, std::string_view right)
+{
+    return OrderKeyOf(WordOfTerm(left)) < OrderKeyOf(WordOfTerm(right));
+}
 
 void WriteThesaurusTsv(std::ostream& output, const std::vector<ThesaurusEntry>& entries,
                        std::string_view source_name)
@@ -48,9 +59,10 @@ void WriteThesaurusTsv(std::ostream& output, const std::vector<ThesaurusEntry>& 
            << source_name
            << " (OpenThesaurus, openthesaurus.de,\n"
               "# Debian-Paket mythes-de). Lizenz: LGPL-2.1-or-later, siehe COPYING.thesaurus.\n"
-              "# Geändert: in Begriffe mit Synonymen, Unter- und Oberbegriffen umgewandelt, die\n"
-              "# gebräuchliche Bedeutung zuerst, auf einzelne Wörter bis 19 Zeichen und drei\n"
-              "# Zeilen zu 27 Zeichen gekürzt, Zusätze wie (ugs.) entfernt, Zeichen ohne\n"
+              "# Geändert: je Bedeutung eines Worts ein Eintrag mit Synonymen, Unter- und\n"
+              "# Oberbegriffen, die gebräuchliche Bedeutung zuerst (geordnet mit den\n"
+              "# Worthäufigkeiten von OpenSubtitles, ODC-BY), auf einzelne Wörter bis 19\n"
+              "# Zeichen und drei Zeilen zu 27 Zeichen gekürzt, Zeichen ohne\n"
               "# Codepage-437-Form umschrieben.\n";
     for (const auto& entry : entries) {
         output << entry.term << '\t' << entry.lines[0] << '\t' << entry.lines[1] << '\t' << entry.lines[2] << '\n';

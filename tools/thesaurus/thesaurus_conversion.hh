@@ -21,16 +21,31 @@ struct ThesaurusEntry {
     std::array<std::string, 3> lines;
 };
 
-// Reads the whole thesaurus and returns what the entry of each term is made
-// of. Throws ThesaurusFormatError.
-std::map<std::string, TermSenses> ReadThesaurusSenses(std::istream& input);
+// What the conversion is ranked with: the frequency list and the editorial
+// choice of the commonest meanings; both may be empty.
+struct RankingSources {
+    WordFrequencies frequencies;
+    SenseOrder order;
+};
+
+// Reads the whole thesaurus and returns the records of every word. Throws
+// ThesaurusFormatError.
+RankedSenses ReadThesaurusSenses(std::istream& input, const RankingSources& ranking = {});
+
+struct Conversion {
+    std::vector<ThesaurusEntry> entries;
+    // The problems of the editorial file (German, naming its lines).
+    std::vector<std::string> problems;
+};
 
 // Reads the whole thesaurus as ReadThesaurusSenses does and returns the
-// storable entries, one per distinct written term that is a member of a
-// meaning line, in sorted order. Throws ThesaurusFormatError.
-std::vector<ThesaurusEntry> ConvertThesaurus(std::istream& input);
+// storable records, one per meaning of each written word, sorted by their
+// word and within it in the order of its meanings. Throws
+// ThesaurusFormatError.
+Conversion ConvertThesaurus(std::istream& input, const RankingSources& ranking = {});
 
-// The order of the term list: the German dictionary order the databases use.
+// The order of the term list: the German dictionary order of the terms'
+// words, which the databases use.
 bool TermOrder(std::string_view left, std::string_view right);
 
 // Writes the term list as tab-separated lines "term, line1, line2, line3"

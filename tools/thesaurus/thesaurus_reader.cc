@@ -13,8 +13,11 @@
 namespace wortfix {
 namespace {
 
-void TakeLabels(std::string_view labels, ParsedItem& item)
+// The labels of one parenthesised group, ", "-joined as in the source;
+// notes the marks.
+std::string TakeLabels(std::string_view labels, ParsedItem& item)
 {
+    std::string kept;
     while (true) {
         const auto comma = labels.find(',');
         auto label = labels.substr(0, comma);
@@ -25,9 +28,10 @@ void TakeLabels(std::string_view labels, ParsedItem& item)
         } else if (label == "Hauptform") {
             item.main_form = true;
         } else if (!label.empty() && label.front() != '=') {
-            item.labelled = true;
+            if (!kept.empty()) kept += ", ";
+            kept += label;
         }
-        if (comma == std::string_view::npos) return;
+        if (comma == std::string_view::npos) return kept;
         labels.remove_prefix(comma + 1);
     }
 }
@@ -43,35 +47,43 @@ bool HasWordLongerThan(std::string_view text, std::size_t width)
     return false;
 }
 
-std::optional<std::string> ShownItem(const ParsedItem& item)
+std::optional<std::string> ShownText(std::string_view text)
 {
-    if (item.text.empty()) return std::nullopt;
-    auto shown = TransliterateForCp437(item.text);
+    if (text.empty()) return std::nullopt;
+    auto shown = TransliterateForCp437(text);
     if (!shown) return std::nullopt;
     *shown = CollapseBlanks(*shown);
-    if (shown->empty() || shown->find("...") != std::string::npos) return std::nullopt;
+    if (shown->empty() || shown->find("...") != std::string::npos || shown->find(", ") != std::string::npos)
+        return std::nullopt;
     if (HasWordLongerThan(*shown, LineWidth)) return std::nullopt;
     return shown;
 }
 
-std::vector<std::string_view> SplitFields(std::string_view line)
+void MakeShownForms(ParsedItem& item)
+{
+    item.shown_text = ShownText(item.text);
+    if (!item.shown_text) return;
+    item.shown = item.labels.empty() ? item.shown_text : ShownText(item.text + item.labels);
+    if (!item.shown) item.shown_text.reset();
+}
+
+std::vector<std::string_view> SplitFields(std::string_view line, char separator)
 {
     std::vector<std::string_view> fields;
     while (true) {
-        const auto bar = line.find('|');
-        fields.push_back(line.substr(0, bar));
-        if (bar == std::string_view::npos) return fields;
-        line.remove_prefix(bar + 1);
+        const auto at = line.find(separator);
+        fields.push_back(line.substr(0, at));
+        if (at == std::string_view::npos) return fields;
+        line.remove_prefix(at + 1);
     }
 }
 
-void TakeMeaningLine(std::string_view line, Thesaurus& thesaurus)
+// fields are the items of one meaning.
+void TakeMeaning(const std::vector<std::string_view>& fields, Thesaurus& thesaurus)
 {
-    const auto fields = SplitFields(line);
     Synset synset;
-    // The first field is a part-of-speech label or "-".
-    for (std::size_t i = 1; i < fields.size(); ++i) {
-        auto item = ParseItem(fields[i]);
+    for (const auto field : fields) {
+        auto item = ParseItem(field);
         if (item.text.empty()) continue;
         auto& list = item.generic ? synset.generics : synset.members;
         const auto same = std::find_if(list.begin(), list.end(), [&](const auto& o) { return o.text == item.text; });
@@ -79,7 +91,11 @@ void TakeMeaningLine(std::string_view line, Thesaurus& thesaurus)
             list.push_back(std::move(item));
         } else {
             same->main_form = same->main_form || item.main_form;
-            same->labelled = same->labelled && item.labelled;
+            // Written once without a label, the item is no side use.
+            if (!item.labelled()) {
+                same->labels.clear();
+                same->shown = same->shown_text;
+            }
         }
     }
     if (synset.members.empty()) return;
@@ -155,6 +171,20 @@ private:
     bool latin1_ = false;
 };
 
+// OpenThesaurus' text export: "#" comment lines, then one meaning a line, its
+// members separated by ";"; first_line is the first line read.
+Thesaurus ReadTextExport(LineReader& reader, std::string line)
+{
+    Thesaurus thesaurus;
+    std::unordered_set<std::string> lines_seen;
+    do {
+        if (line.empty() || line.front() == '#') continue;
+        if (line.find('|') != std::string::npos) reader.Fail("\"|\" in einer Zeile des Textexports");
+        if (lines_seen.insert(line).second) TakeMeaning(SplitFields(line, ';'), thesaurus);
+    } while (reader.Next(line));
+    return thesaurus;
+}
+
 }  // namespace
 
 std::string CollapseBlanks(std::string_view raw)
@@ -188,10 +218,11 @@ ParsedItem ParseItem(std::string_view raw)
             }
         }
         if (open == std::string::npos || (open > 0 && text[open - 1] != ' ')) break;
-        TakeLabels(std::string_view(text.data() + open + 1, text.size() - open - 2), item);
+        const auto kept = TakeLabels(std::string_view(text.data() + open + 1, text.size() - open - 2), item);
+        if (!kept.empty()) item.labels.insert(0, " (" + kept + ")");
         text.erase(open == 0 ? 0 : open - 1);
     }
-    item.shown = ShownItem(item);
+    MakeShownForms(item);
     return item;
 }
 
@@ -208,11 +239,18 @@ Thesaurus ReadThesaurus(std::istream& input)
     LineReader reader(input);
     std::string line;
     if (!reader.Next(line)) throw ThesaurusFormatError("leere Eingabe: die erste Zeile muss die Kodierung nennen");
+    if (line.starts_with("\xEF\xBB\xBF")) line.erase(0, 3);
     const std::string encoding = CollapseBlanks(line);
     if (encoding == "ISO8859-1" || encoding == "ISO-8859-1") {
         reader.SetLatin1();
     } else if (encoding != "UTF-8") {
-        reader.Fail("unbekannte Kodierung \"" + encoding + "\" (erwartet UTF-8 oder ISO8859-1)");
+        if (!line.starts_with('#') && line.find(';') == std::string::npos) {
+            reader.Fail("unbekannte Kodierung \"" + encoding +
+                        "\" (erwartet UTF-8 oder ISO8859-1, oder den Textexport mit \"#\" oder \";\")");
+        }
+        auto thesaurus = ReadTextExport(reader, line);
+        if (input.bad()) throw ThesaurusFormatError("Lesefehler");
+        return thesaurus;
     }
 
     Thesaurus thesaurus;
@@ -236,7 +274,12 @@ Thesaurus ReadThesaurus(std::istream& input)
             // Every line stands under the headword of each of its members, and
             // not always complete there: the lines are taken as the meanings.
             // A line seen before adds nothing.
-            if (lines_seen.insert(line).second) TakeMeaningLine(line, thesaurus);
+            // The first field is a part-of-speech label or "-".
+            if (lines_seen.insert(line).second) {
+                auto fields = SplitFields(line, '|');
+                fields.erase(fields.begin());
+                TakeMeaning(fields, thesaurus);
+            }
         }
     }
     if (input.bad()) throw ThesaurusFormatError("Lesefehler");

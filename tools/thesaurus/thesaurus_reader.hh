@@ -1,4 +1,5 @@
-// Reading of a thesaurus in the "headword|count" text format: its meaning
+// Reading of a thesaurus, in the "headword|count" format or as OpenThesaurus'
+// text export (one meaning a line, its members separated by ";"): its meaning
 // lines, each item with the marks and labels of its parenthesised additions,
 // and the number of meanings every written member belongs to.
 #pragma once
@@ -20,19 +21,24 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// An item of a meaning line without the parenthesised additions at its end:
-// marks such as "(Hauptform)" or "(Oberbegriff)", labels of a side use such as
-// "(ugs.)" or "(vor Maßen u. Zahlen)", complements such as "(sich)". Leading or
-// inner parentheses belong to the text. An explaining addition "(= ...)" only
-// tells meanings apart and is no label.
+// An item of a meaning line: its text without the parenthesised additions at
+// its end, and those additions: marks such as "(Hauptform)" or "(Oberbegriff)",
+// labels of a side use such as "(ugs.)" or "(vor Maßen u. Zahlen)", complements
+// such as "(sein)". Leading or inner parentheses belong to the text. An
+// explaining addition "(= ...)" only tells meanings apart and is no label.
 struct ParsedItem {
     std::string text;
+    // The labels as the source writes them, each group " (a, b)", the marks
+    // and explaining additions left out.
+    std::string labels;
     bool generic = false;
     bool main_form = false;
-    bool labelled = false;
-    // The form that is stored, or nothing for an item that cannot be shown:
-    // untranslatable, a fragment such as "Haus...", or a word too long for a
-    // line.
+    bool labelled() const { return !labels.empty(); }
+    // The text as it is stored, or nothing for an item that cannot be shown:
+    // untranslatable, a fragment such as "Haus...", a word too long for a line,
+    // or an item holding ", ", which separates items in an explanation.
+    std::optional<std::string> shown_text;
+    // shown_text with its labels.
     std::optional<std::string> shown;
 };
 
@@ -59,8 +65,10 @@ struct Thesaurus {
     int MeaningCount(const std::string& text) const;
 };
 
-// Reads the whole thesaurus (first line the encoding, "UTF-8" or "ISO8859-1")
-// in the order of its lines. Throws ThesaurusFormatError.
+// Reads the whole thesaurus in the order of its lines: a file whose first line
+// names its encoding ("UTF-8" or "ISO8859-1") in the "headword|count" format,
+// any other as the text export (UTF-8, "#" comment lines). Throws
+// ThesaurusFormatError.
 Thesaurus ReadThesaurus(std::istream& input);
 
 // text with runs of blanks and tabs made one blank, none at either end.

@@ -16,7 +16,9 @@
 #include "records/atomic_file.hh"
 #include "records/database_files.hh"
 #include "records/entry_record.hh"
+#include "records/sense_term.hh"
 #include "records/letter_rules.hh"
+#include "records/regular_file.hh"
 #include "tools/wortfix-db/database_image.hh"
 #include "tools/wortfix-db/german_order.hh"
 #include "tools/wortfix-db/side_by_side.hh"
@@ -30,10 +32,10 @@ std::string BlankRecord() { return std::string(EntryRecordLength, ' '); }
 
 int GroupOf(const SourceLine& line) { return static_cast<int>(line.prefix >> 56); }
 
-// Orders the entries of one database: by group and the prefix of their key
-// (16 bytes each, nothing else held); entries whose prefixes are equal by
-// their whole key, computed once for each of them; equal terms in the order
-// of the text.
+// Orders the entries of one database: by group and the prefix of the key of
+// their term's word (16 bytes each, nothing else held); entries whose
+// prefixes are equal by the whole key, computed once for each of them; the
+// records of one word ("Bank", "Bank (Sitzmöbel)") in the order of the text.
 void SortForDatabase(std::string_view utf8, std::vector<SourceLine>& lines)
 {
     std::sort(lines.begin(), lines.end(), [](const SourceLine& a, const SourceLine& b) {
@@ -54,7 +56,7 @@ void SortForDatabase(std::string_view utf8, std::vector<SourceLine>& lines)
             for (std::size_t i = first; i < end; ++i) {
                 Keyed& key = keyed[i - first];
                 const std::size_t length = EntryRecordAt(utf8, lines[i].offset, record);
-                key.size = GermanSortBytes(std::string_view(record, length), key.bytes.data());
+                key.size = GermanSortBytes(WordOfTerm(std::string_view(record, length)), key.bytes.data());
                 key.line = lines[i];
             }
             std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {

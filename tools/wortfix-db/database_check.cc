@@ -7,6 +7,8 @@
 #include "base/visible_text.hh"
 #include "records/database_files.hh"
 #include "records/letter_rules.hh"
+#include "records/record_journal.hh"
+#include "records/regular_file.hh"
 #include "tools/wortfix-db/database_image.hh"
 #include "tools/wortfix-db/source_text.hh"
 
@@ -80,8 +82,8 @@ std::vector<CheckProblem> CheckDatabase(char letter, const DatabaseImage& image)
         const IndexEntry entry = image.Index(k);
         if (entry == IndexEntry{}) continue;
         std::string numbers = "(";
-        numbers += Number(entry.first) + ", " + Number(entry.last) + ", " + Number(entry.third) + ")";
-        if (entry.first == 0 || entry.last == 0 || entry.third == 0) {
+        numbers += Number(entry.first) + ", " + Number(entry.last) + ", " + Number(entry.entry_count) + ")";
+        if (entry.first == 0 || entry.last == 0 || entry.entry_count == 0) {
             report(k, "Gruppe " + GroupName(letter, k) + " " + numbers +
                           ": eine der drei Zahlen ist 0, die Suche übergeht die Gruppe");
             continue;

@@ -41,13 +41,13 @@ DictionaryTerms DictionaryTerms::Load(const std::filesystem::path& directory)
     constexpr RecordNumber BlockRecords = 1024;
     std::string block(static_cast<std::size_t>(BlockRecords) * EntryRecordLength, '\0');
     for (const char letter : DatabaseLetters) {
-        if (!files.OpenDatabaseIfExists(letter)) continue;
-        const RecordNumber private_first = files.PrivateStart();
-        const RecordNumber count = files.RecordCount();
+        if (!files.database.OpenIfExists(letter)) continue;
+        const RecordNumber private_first = PrivateStart(files.database);
+        const RecordNumber count = files.database.RecordCount();
         for (RecordNumber n = FirstDataRecord; n <= count; n += BlockRecords) {
             const RecordNumber records = count - n + 1 < BlockRecords ? count - n + 1 : BlockRecords;
             const std::span<char> bytes(block.data(), static_cast<std::size_t>(records) * EntryRecordLength);
-            files.ReadRecords(n, bytes);
+            files.database.ReadRecords(n, bytes);
             for (RecordNumber i = 0; i < records; ++i) {
                 const std::string_view term(bytes.data() + i * static_cast<RecordNumber>(EntryRecordLength), TermWidth);
                 terms.Add(term, {letter, n + i, IsPrivateRecord(n + i, private_first)});

@@ -66,17 +66,17 @@ long SearchAllDatabases(const std::filesystem::path& directory, const FullTextMa
     std::vector<Database> databases;
     for (const char letter : DatabaseLetters) {
         auto files = std::make_unique<DatabaseFiles>(directory);
-        if (!files->OpenDatabaseIfExists(letter)) {
+        if (!files->database.OpenIfExists(letter)) {
             if (opened) opened(letter, nullptr);
             continue;
         }
         if (opened) opened(letter, files.get());
-        const RecordNumber private_first = files->PrivateStart();
+        const RecordNumber private_first = PrivateStart(files->database);
         databases.push_back({std::move(files), letter, private_first});
     }
     std::vector<Run> runs;
     for (const Database& database : databases) {
-        const RecordNumber count = database.files->RecordCount();
+        const RecordNumber count = database.files->database.RecordCount();
         for (RecordNumber first = FirstDataRecord; first <= count; first += run_records)
             runs.push_back({&database, first, std::min(count, first + run_records - 1), {}, 0, nullptr, false});
     }

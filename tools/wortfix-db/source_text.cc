@@ -10,6 +10,7 @@
 
 #include "base/codepage.hh"
 #include "records/entry_record.hh"
+#include "records/sense_term.hh"
 #include "records/info_file.hh"
 #include "records/letter_rules.hh"
 #include "tools/wortfix-db/german_order.hh"
@@ -236,7 +237,8 @@ SourceIndex IndexEntrySource(std::string_view utf8, unsigned threads,
             ++part.lines;
             if (IsEntryLine(line) && ConvertEntryLine(line, part.lines, record, lengths, part.problems)) {
                 const std::string_view term(record, lengths[0]);
-                const std::size_t size = GermanSortBytes(term, sort_bytes);
+                // The records of one word keep the order of the text.
+                const std::size_t size = GermanSortBytes(WordOfTerm(term), sort_bytes);
                 part.by_letter[static_cast<std::size_t>(DatabaseLetterOf(term) - 'A')].push_back(
                     {SortPrefix(SecondLetterIndex(term[1]), std::string_view(sort_bytes, size)), at});
             }

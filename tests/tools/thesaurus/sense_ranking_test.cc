@@ -4,6 +4,7 @@
 
 #include <map>
 #include <sstream>
+#include <vector>
 
 #include "tests/support/thesaurus_fixture.hh"
 
@@ -12,43 +13,77 @@ namespace {
 
 using Lines = std::array<std::string, 3>;
 
+std::vector<std::string> TermsOf(const std::vector<SenseRecord>& records)
+{
+    std::vector<std::string> terms;
+    for (const auto& record : records) terms.push_back(record.term);
+    return terms;
+}
+
 TEST(SenseRanking, OrdersMeaningsAndSynonyms)
 {
-    const auto senses = SensesOfText(ReadFixtureText(WORTFIX_ORDERING_FIXTURE));
     using Strings = std::vector<std::string>;
-    const struct {
-        const char* term;
-        TermSenses expected;
-    } cases[] = {
-        // The meaning in which "Weg" is the main form first; in it the words
-        // by how many meanings they have (Strecke 3, Tour 2), ties the
-        // shorter first, then phrases the shorter first, the labelled last.
-        // The meaning in which "Weg" is labelled comes last although its
-        // synonyms are commoner. The lines of which "Weg" is the generic term
-        // give narrower terms, each by its best member not shown yet (not
-        // "Pfad"), the commoner first. The generic terms of the first meaning.
-        {"Weg",
-         {{Strings{"Strecke", "Tour", "Bahn", "Route", "in die Ferne", "einen langen Marsch hinter sich bringen", "Kurs"},
-           Strings{"Pfad", "Steig", "Trampelpfad"}, Strings{"Chaussee", "Damm"}},
-          Strings{"Allee", "Feldweg"},
-          Strings{"Wegenetz", "Verkehrsweg", "Infrastruktur"}}},
-        // Of two unlabelled meanings the one with the commoner synonyms
-        // first, although the other has more; the main form "klar" leads.
-        {"hell", {{Strings{"klar", "licht", "strahlend"}, Strings{"findig", "pfiffig", "gescheit", "aufgeweckt"}}, {}, {}}},
-        // The main form's meaning first although "rein, licht" are commoner;
-        // "licht" is not repeated.
-        {"klar", {{Strings{"licht", "hell", "strahlend"}, Strings{"rein"}, Strings{"deutlich", "eindeutig"}}, {}, {}}},
+    const auto words = SensesOfText(ReadFixtureText(WORTFIX_ORDERING_FIXTURE));
+    // The meaning in which "Weg" is the main form first, the one in which it
+    // is labelled last although its synonyms are commoner; further records
+    // marked by a member of no other meaning of the word. Without a frequency
+    // list the members by how many meanings they have (Strecke 3, Tour 2),
+    // ties the shorter first, then phrases, the labelled last. The lines of
+    // which "Weg" is the generic term give narrower terms in the first record,
+    // each named by its best member, kinds ("Feldweg") first.
+    const auto& weg = words.at("Weg");
+    EXPECT_EQ(TermsOf(weg), (Strings{"Weg", "Weg (Pfad)", "Weg (Chaussee)"}));
+    EXPECT_EQ(weg[0].senses, (TermSenses{{"Strecke", "Tour", "Bahn", "Route", "in die Ferne",
+                                          "einen langen Marsch hinter sich bringen", "Kurs (fachspr.)"},
+                                         {"Feldweg", "Pfad"},
+                                         {"Wegenetz", "Verkehrsweg", "Infrastruktur"}}));
+    EXPECT_EQ(weg[2].senses.synonyms, (Strings{"Chaussee", "Damm"}));
+    // Of two unlabelled meanings the one with the commoner synonyms first,
+    // although the other has more; the main form "klar" leads.
+    EXPECT_EQ(TermsOf(words.at("hell")), (Strings{"hell", "hell (findig)"}));
+    EXPECT_EQ(words.at("hell")[0].senses.synonyms, (Strings{"klar", "licht", "strahlend"}));
+    // A word that is only a generic term gets no record.
+    EXPECT_EQ(words.count("Prachtstraße"), 0u);
+    EXPECT_EQ(words.at("Gasse"), (std::vector<SenseRecord>{{"Gasse", {{"Pfad", "Allee"}, {}, {"Weg"}}}}));
+}
+
+TEST(SenseRanking, TheFrequencyListPutsCommonerWordsFirstAndLabelledOnesLast)
+{
+    const auto words = SensesOfText(ReadFixtureText(WORTFIX_ORDERING_FIXTURE), RankingOf("kurs\nbahn\nroute\n"));
+    EXPECT_EQ(words.at("Weg")[0].senses.synonyms,
+              (std::vector<std::string>{"Bahn", "Route", "Strecke", "Tour", "in die Ferne",
+                                        "einen langen Marsch hinter sich bringen", "Kurs (fachspr.)"}));
+}
+
+TEST(SenseRanking, NamesComeAfterKindsAndLeadWhereTheOnlySynonymIsRare)
+{
+    const auto words = SensesOfText(ReadFixtureText(WORTFIX_NAMES_FIXTURE), RankingOf("köln\ngeld\n"));
+    const auto& stadt = words.at("Stadt");
+    ASSERT_EQ(stadt.size(), 1u);
+    EXPECT_EQ(stadt[0].senses, (TermSenses{{"Kommune"}, {"Großstadt", "Hauptstadt", "Köln"}, {"Ort"}, true}));
+    // With a common synonym the synonyms lead.
+    const auto common = SensesOfText(ReadFixtureText(WORTFIX_NAMES_FIXTURE), RankingOf("kommune\n"));
+    EXPECT_FALSE(common.at("Stadt")[0].senses.narrower_first);
+}
+
+TEST(SenseRanking, TheEditorialFileChoosesTheFirstMeaningAndNamesWhatItCannotMatch)
+{
+    const std::string thesaurus = ReadFixtureText(WORTFIX_NAMES_FIXTURE) + ReadFixtureText(WORTFIX_ORDERING_FIXTURE).substr(6);
+    const auto ranking = RankingOf("", "Geld\tVermögen\nklar\tlicht\nUnbekannt\tx\nhell\tNirgendwo\n"
+                                       "Weg\tChaussee\tDamm\n");
+    std::istringstream input(thesaurus);
+    const auto ranked = ReadThesaurusSenses(input, ranking);
+    EXPECT_EQ(TermsOf(ranked.words.at("Geld")), (std::vector<std::string>{"Geld", "Geld (Mammon)", "Geld (Mittel)"}));
+    EXPECT_EQ(ranked.words.at("Geld")[0].senses.synonyms, (std::vector<std::string>{"Besitz", "Vermögen"}));
+    EXPECT_EQ(ranked.words.at("Weg")[0].senses.synonyms, (std::vector<std::string>{"Chaussee", "Damm"}));
+    const std::vector<std::string> expected = {
+        "Zeile 2: \"klar\" mit licht: 2 Bedeutungen enthalten alle genannten Mitglieder; bitte eines mehr nennen",
+        "Zeile 3: \"Unbekannt\" ist kein Begriff der Daten",
+        "Zeile 4: \"hell\" mit Nirgendwo: keine Bedeutung des Worts enthält alle genannten Mitglieder",
     };
-    for (const auto& c : cases) {
-        const auto found = senses.find(c.term);
-        ASSERT_NE(found, senses.end()) << c.term;
-        EXPECT_EQ(found->second.meanings, c.expected.meanings) << c.term;
-        EXPECT_EQ(found->second.narrower, c.expected.narrower) << c.term;
-        EXPECT_EQ(found->second.generics, c.expected.generics) << c.term;
-    }
-    // A term that is only a generic term gets no entry.
-    EXPECT_EQ(senses.count("Prachtstraße"), 0u);
-    EXPECT_EQ(senses.at("Gasse"), (TermSenses{{{"Pfad", "Allee"}}, {}, {"Weg"}}));
+    EXPECT_EQ(ranked.problems, expected);
+    // Without the file the source's signals decide.
+    EXPECT_EQ(SensesOfText(thesaurus).at("Geld")[0].senses.synonyms.front(), "Mammon");
 }
 
 // The same thesaurus with its blocks, the lines of each block and the items

@@ -16,27 +16,48 @@ TEST(ThesaurusReader, ParsesTheAdditionsAtTheEndOfAnItem)
     const struct {
         const char* raw;
         const char* text;
+        const char* labels;
         bool generic;
         bool main_form;
-        bool labelled;
+        const char* shown;
     } cases[] = {
-        {"Haus (Hauptform)", "Haus", false, true, false},
-        {"Bude (ugs.)", "Bude", false, false, true},
-        {"Gebäude (Hauptform) (Oberbegriff)", "Gebäude", true, true, false},
-        {"Bau (Oberbegriff, ugs.)", "Bau", true, false, true},
-        {"Bank (= Sitzmöbel)", "Bank", false, false, false},
-        {"(eingeschossiges) Haus", "(eingeschossiges) Haus", false, false, false},
-        {"(sich) bewegen", "(sich) bewegen", false, false, false},
-        {"Dach(boden)", "Dach(boden)", false, false, false},
-        {"  Auto   fahren ", "Auto fahren", false, false, false},
+        {"Haus (Hauptform)", "Haus", "", false, true, "Haus"},
+        {"Bude (ugs.)", "Bude", " (ugs.)", false, false, "Bude (ugs.)"},
+        {"Gebäude (Hauptform) (Oberbegriff)", "Gebäude", "", true, true, "Gebäude"},
+        {"Bau (Oberbegriff, ugs.)", "Bau", " (ugs.)", true, false, "Bau (ugs.)"},
+        {"Valuta (fachspr., Hauptform)", "Valuta", " (fachspr.)", false, true, "Valuta (fachspr.)"},
+        {"Ober Salzbrunn (bis 1935) (veraltet)", "Ober Salzbrunn", " (bis 1935) (veraltet)", false, false,
+         "Ober Salzbrunn (bis 1935) (veraltet)"},
+        {"Bank (= Sitzmöbel)", "Bank", "", false, false, "Bank"},
+        {"(eingeschossiges) Haus", "(eingeschossiges) Haus", "", false, false, "(eingeschossiges) Haus"},
+        {"Dach(boden)", "Dach(boden)", "", false, false, "Dach(boden)"},
+        {"  Auto   fahren ", "Auto fahren", "", false, false, "Auto fahren"},
+        // Neither a fragment nor an item holding the separator of items.
+        {"Haus...", "Haus...", "", false, false, nullptr},
+        {"ja, bitte", "ja, bitte", "", false, false, nullptr},
     };
     for (const auto& c : cases) {
         const auto item = ParseItem(c.raw);
         EXPECT_EQ(item.text, c.text) << c.raw;
+        EXPECT_EQ(item.labels, c.labels) << c.raw;
+        EXPECT_EQ(item.labelled(), *c.labels != '\0') << c.raw;
         EXPECT_EQ(item.generic, c.generic) << c.raw;
         EXPECT_EQ(item.main_form, c.main_form) << c.raw;
-        EXPECT_EQ(item.labelled, c.labelled) << c.raw;
+        EXPECT_EQ(item.shown, c.shown ? std::optional<std::string>(c.shown) : std::nullopt) << c.raw;
     }
+}
+
+TEST(ThesaurusReader, ReadsOpenThesaurusTextExport)
+{
+    std::istringstream input(ReadFixtureText(WORTFIX_EXPORT_FIXTURE));
+    const auto thesaurus = ReadThesaurus(input);
+    ASSERT_EQ(thesaurus.synsets.size(), 4u);
+    const auto& geld = thesaurus.synsets[0].members;
+    ASSERT_EQ(geld.size(), 4u);
+    EXPECT_EQ(geld[1].text, "Knete");
+    EXPECT_EQ(geld[1].shown, "Knete (ugs.)");
+    EXPECT_EQ(thesaurus.MeaningCount("Bank"), 2);
+    EXPECT_EQ(thesaurus.synsets[3].members[0].text, "(sich) bewegen");
 }
 
 TEST(ThesaurusReader, MergesRepeatedLinesAndCountsMeanings)
@@ -60,7 +81,7 @@ TEST(ThesaurusReader, ReadsLatin1)
     EXPECT_EQ(entries[0].term, "Gasse");
     EXPECT_EQ(entries[0].lines, (Lines{"Straße", "", ""}));
     EXPECT_EQ(entries[1].term, "Straße");
-    EXPECT_EQ(entries[1].lines, (Lines{"Gasse", "", ""}));
+    EXPECT_EQ(entries[1].lines, (Lines{"Gasse (ugs.)", "", ""}));
 }
 
 TEST(ThesaurusReader, RejectsMalformedInputNamingTheLine)
@@ -76,6 +97,8 @@ TEST(ThesaurusReader, RejectsMalformedInputNamingTheLine)
         {"UTF-8\nhaus|2\n-|Haus|Heim\n", "Dateiende nach Zeile 3: es fehlt die 2. von 2 Bedeutungen"},
         {"UTF-8\nhaus|1\nHaus Heim\n", "Zeile 3: Bedeutungszeile ohne"},
         {"UTF-8\nhaus|1\n-|Haus|He\xFFim\n", "Zeile 3: ungültiges UTF-8"},
+        {"# Textexport\nHaus;Heim\nHaus|Heim\n", "Zeile 3: \"|\" in einer Zeile des Textexports"},
+        {"# Textexport\nHaus;He\xFFim\n", "Zeile 2: ungültiges UTF-8"},
     };
     for (const auto& c : cases) {
         try {

@@ -66,9 +66,9 @@ TEST(BuildConcurrency, AppendsDuringTwoBuildsAtOnceAreAllKept)
             // longest while the build goes on.
             for (int i = 0; i < AppendsEach; ++i) {
                 DatabaseFiles files(directory.path());
-                if (!files.OpenDatabase('A')) return 2;
+                if (!files.database.Open('A')) return 2;
                 const std::string tag = std::to_string(a) + ":" + std::to_string(i);
-                files.AppendRecord({"Privat" + tag, tag, "", ""});
+                files.database.AppendRecord({"Privat" + tag, tag, "", ""});
                 files.CloseAllFiles();
             }
             return 0;
@@ -84,11 +84,11 @@ TEST(BuildConcurrency, AppendsDuringTwoBuildsAtOnceAreAllKept)
     }
 
     DatabaseFiles files(directory.path());
-    ASSERT_TRUE(files.OpenDatabase('A'));
-    const RecordNumber start_of_private = files.PrivateStart();
+    ASSERT_TRUE(files.database.Open('A'));
+    const RecordNumber start_of_private = PrivateStart(files.database);
     std::map<std::string, int> seen;
-    for (RecordNumber n = start_of_private; n <= files.RecordCount(); ++n) {
-        const std::string term = files.ReadRecord(n).term;
+    for (RecordNumber n = start_of_private; n <= files.database.RecordCount(); ++n) {
+        const std::string term = files.database.ReadRecord(n).term;
         ++seen[term.substr(0, term.find(' '))];
     }
     for (int a = 0; a < Appenders; ++a)
@@ -96,7 +96,7 @@ TEST(BuildConcurrency, AppendsDuringTwoBuildsAtOnceAreAllKept)
             const std::string term = "Privat" + std::to_string(a) + ":" + std::to_string(i);
             EXPECT_EQ(seen[term], 1) << term;
         }
-    EXPECT_EQ(files.RecordCount() - start_of_private + 1, Appenders * AppendsEach);
+    EXPECT_EQ(files.database.RecordCount() - start_of_private + 1, Appenders * AppendsEach);
     EXPECT_EQ(CheckDatabases(directory.path()), std::vector<CheckProblem>{});
 }
 

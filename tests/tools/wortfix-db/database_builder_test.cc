@@ -38,7 +38,7 @@ BuildSummary Build(const std::string& utf8, const std::filesystem::path& directo
 
 std::string Term(const DatabaseFiles& files, RecordNumber n)
 {
-    std::string term = Cp437ToUtf8(files.ReadRecord(n).term);
+    std::string term = Cp437ToUtf8(files.database.ReadRecord(n).term);
     return term.substr(0, term.find_last_not_of(' ') + 1);
 }
 
@@ -53,25 +53,25 @@ TEST_F(DatabaseBuilderTest, LaysOutIndexHeaderAndGroupsInGermanOrder)
     ASSERT_TRUE(summary.problems.empty());
     EXPECT_EQ(summary.master_entries, 10);
 
-    ASSERT_TRUE(files.OpenDatabase('H'));
+    ASSERT_TRUE(files.database.Open('H'));
     const char* const expected[] = {"hämisch", "Hand", "Hase", "Hass", "Haß", "Haus", "Heft", "Hütte"};
-    ASSERT_EQ(files.RecordCount(), 108);
+    ASSERT_EQ(files.database.RecordCount(), 108);
     for (int i = 0; i < 8; ++i) EXPECT_EQ(Term(files, 101 + i), expected[i]) << i;
-    EXPECT_EQ(files.ReadIndexEntry(1), (IndexEntry{101, 106, 6}));
-    EXPECT_EQ(files.ReadIndexEntry(5), (IndexEntry{107, 107, 1}));
-    EXPECT_EQ(files.ReadIndexEntry(21), (IndexEntry{108, 108, 1}));
+    EXPECT_EQ(ReadIndexEntry(files.database, 1), (IndexEntry{101, 106, 6}));
+    EXPECT_EQ(ReadIndexEntry(files.database, 5), (IndexEntry{107, 107, 1}));
+    EXPECT_EQ(ReadIndexEntry(files.database, 21), (IndexEntry{108, 108, 1}));
     for (const int empty : {2, 4, 9, 26}) {
-        EXPECT_EQ(files.ReadIndexEntry(empty), IndexEntry{});
-        EXPECT_EQ(files.ReadRecord(empty).ToBytes(), std::string(100, ' ')) << "blank fields " << empty;
+        EXPECT_EQ(ReadIndexEntry(files.database, empty), IndexEntry{});
+        EXPECT_EQ(files.database.ReadRecord(empty).ToBytes(), std::string(100, ' ')) << "blank fields " << empty;
     }
-    EXPECT_EQ(files.ReadRecord(HeaderRecord).term, "109                ");
-    EXPECT_EQ(files.PrivateStart(), 109);
-    for (RecordNumber n = 28; n <= 100; ++n) ASSERT_EQ(files.ReadRecord(n).ToBytes(), std::string(100, ' ')) << n;
-    EXPECT_EQ(Cp437ToUtf8(files.ReadRecord(101).line1), "schadenfroh" + std::string(16, ' '));
+    EXPECT_EQ(files.database.ReadRecord(HeaderRecord).term, "109                ");
+    EXPECT_EQ(PrivateStart(files.database), 109);
+    for (RecordNumber n = 28; n <= 100; ++n) ASSERT_EQ(files.database.ReadRecord(n).ToBytes(), std::string(100, ' ')) << n;
+    EXPECT_EQ(Cp437ToUtf8(files.database.ReadRecord(101).line1), "schadenfroh" + std::string(16, ' '));
     files.CloseAllFiles();
 
-    ASSERT_TRUE(files.OpenDatabase('O'));
-    EXPECT_EQ(files.ReadIndexEntry(12), (IndexEntry{101, 101, 1}));
+    ASSERT_TRUE(files.database.Open('O'));
+    EXPECT_EQ(ReadIndexEntry(files.database, 12), (IndexEntry{101, 101, 1}));
 }
 
 // Terms alike in their first nine letters and more are put in order by the
@@ -92,16 +92,16 @@ TEST_F(DatabaseBuilderTest, LongTermsAlikeAtTheStartAndEqualTermsAreOrderedAsAlw
         "Hausmeisterän\t8\n"
         "Zebra\tTier\n";
     Build(source, directory.path());
-    ASSERT_TRUE(files.OpenDatabase('H'));
+    ASSERT_TRUE(files.database.Open('H'));
     const char* const expected[] = {"hausmeister", "Hausmeister", "Hausmeister", "Hausmeistér", "Hausmeisterän",
                                     "Hausmeisterei", "Hausmeisterin", "Hausmeisterïn", "Hausmeisterin",
                                     "Hausmeisterinnen"};
-    ASSERT_EQ(files.RecordCount(), 110);
+    ASSERT_EQ(files.database.RecordCount(), 110);
     for (int i = 0; i < 10; ++i) EXPECT_EQ(Term(files, 101 + i), expected[i]) << i;
-    EXPECT_EQ(files.ReadRecord(102).line1.substr(0, 4), "erst");
-    EXPECT_EQ(files.ReadRecord(103).line1.substr(0, 4), "dann");
-    EXPECT_EQ(files.ReadRecord(107).line1.substr(0, 1), "1");
-    EXPECT_EQ(files.ReadRecord(109).line1.substr(0, 1), "7") << "a blank at the end counts before the umlaut";
+    EXPECT_EQ(files.database.ReadRecord(102).line1.substr(0, 4), "erst");
+    EXPECT_EQ(files.database.ReadRecord(103).line1.substr(0, 4), "dann");
+    EXPECT_EQ(files.database.ReadRecord(107).line1.substr(0, 1), "1");
+    EXPECT_EQ(files.database.ReadRecord(109).line1.substr(0, 1), "7") << "a blank at the end counts before the umlaut";
     files.CloseAllFiles();
 
     std::map<char, std::string> single;
@@ -123,53 +123,75 @@ TEST_F(DatabaseBuilderTest, LongTermsAlikeAtTheStartAndEqualTermsAreOrderedAsAlw
             << letter;
 }
 
+// The records of one word, one per meaning, stand together in the order of
+// the source, before longer terms that begin with the word, whatever the
+// alphabet of their sense marks says.
+TEST_F(DatabaseBuilderTest, TheRecordsOfAWordKeepTheOrderOfTheirMeanings)
+{
+    Build("Bankangestellter\tAngestellter\n"
+          "Bank\tGeldinstitut\n"
+          "Bank (Sitzmöbel)\tSitzmöbel\n"
+          "Bank (Aufschub)\tAufschub\n"
+          "Bank\tSandbank\n"
+          "Ban\tBann\n"
+          "bank\tklein\n",
+          directory.path());
+    ASSERT_TRUE(files.database.Open('B'));
+    const char* const expected[] = {"Ban", "bank", "Bank", "Bank (Sitzmöbel)", "Bank (Aufschub)", "Bank",
+                                    "Bankangestellter"};
+    for (int i = 0; i < 7; ++i) EXPECT_EQ(Term(files, 101 + i), expected[i]) << i;
+    EXPECT_EQ(files.database.ReadRecord(102).line1.substr(0, 5), "klein");
+    EXPECT_EQ(files.database.ReadRecord(103).line1.substr(0, 4), "Geld");
+    EXPECT_EQ(files.database.ReadRecord(106).line1.substr(0, 4), "Sand");
+}
+
 TEST_F(DatabaseBuilderTest, ALetterWithoutEntriesGetsAnEmptyDatabase)
 {
     Build(SmallSource, directory.path());
     for (const char letter : DatabaseLetters) EXPECT_TRUE(std::filesystem::exists(directory / *DatabaseFileName(letter)));
-    ASSERT_TRUE(files.OpenDatabase('Q'));
-    EXPECT_EQ(files.RecordCount(), 100);
-    EXPECT_EQ(files.PrivateStart(), 101);
-    for (int k = 1; k <= 26; ++k) EXPECT_EQ(files.ReadIndexEntry(k), IndexEntry{});
+    ASSERT_TRUE(files.database.Open('Q'));
+    EXPECT_EQ(files.database.RecordCount(), 100);
+    EXPECT_EQ(PrivateStart(files.database), 101);
+    for (int k = 1; k <= 26; ++k) EXPECT_EQ(ReadIndexEntry(files.database, k), IndexEntry{});
 }
 
 TEST_F(DatabaseBuilderTest, ARebuildKeepsThePrivateLibraryAfterTheNewMasterPart)
 {
     Build(SmallSource, directory.path());
-    ASSERT_TRUE(files.OpenDatabase('H'));
-    files.AppendRecord({"Hobby", "privat eins", "", ""});
-    files.AppendRecord({"Haus", "privat zwei", "", ""});
+    ASSERT_TRUE(files.database.Open('H'));
+    files.database.AppendRecord({"Hobby", "privat eins", "", ""});
+    files.database.AppendRecord({"Haus", "privat zwei", "", ""});
     files.CloseAllFiles();
 
     const BuildSummary summary = Build(std::string(SmallSource) + "Hafen\tAnlegestelle\n", directory.path());
     ASSERT_TRUE(summary.problems.empty());
     EXPECT_EQ(summary.private_entries_kept, 2);
-    ASSERT_TRUE(files.OpenDatabase('H'));
-    EXPECT_EQ(files.RecordCount(), 111);
-    EXPECT_EQ(files.PrivateStart(), 110);
-    EXPECT_EQ(files.ReadIndexEntry(1), (IndexEntry{101, 107, 7}));
+    ASSERT_TRUE(files.database.Open('H'));
+    EXPECT_EQ(files.database.RecordCount(), 111);
+    EXPECT_EQ(PrivateStart(files.database), 110);
+    EXPECT_EQ(ReadIndexEntry(files.database, 1), (IndexEntry{101, 107, 7}));
     EXPECT_EQ(Term(files, 101), "Hafen");
     EXPECT_EQ(Term(files, 110), "Hobby");
     EXPECT_EQ(Term(files, 111), "Haus");
-    EXPECT_EQ(Cp437ToUtf8(files.ReadRecord(111).line1), "privat zwei" + std::string(16, ' '));
+    EXPECT_EQ(Cp437ToUtf8(files.database.ReadRecord(111).line1), "privat zwei" + std::string(16, ' '));
 }
 
 TEST_F(DatabaseBuilderTest, AFileTheProgramCreatedEmptyIsAllPrivateLibrary)
 {
-    ASSERT_TRUE(files.OpenDatabase('H'));  // created empty, as the program does for a missing file
-    files.AppendRecord({"Hobby", "vom Benutzer", "", ""});
-    files.AppendRecord({"Heft", "auch privat", "", ""});
+    ASSERT_TRUE(files.database.Open('H'));  // created empty, as the program does for a missing file
+    files.database.AppendRecord({"Hobby", "vom Benutzer", "", ""});
+    files.database.AppendRecord({"Heft", "auch privat", "", ""});
     files.CloseAllFiles();
 
     const BuildSummary summary = Build(SmallSource, directory.path());
     ASSERT_TRUE(summary.problems.empty()) << summary.problems[0];
     EXPECT_EQ(summary.private_entries_kept, 2);
-    ASSERT_TRUE(files.OpenDatabase('H'));
-    EXPECT_EQ(files.PrivateStart(), 109);
-    ASSERT_EQ(files.RecordCount(), 110);
+    ASSERT_TRUE(files.database.Open('H'));
+    EXPECT_EQ(PrivateStart(files.database), 109);
+    ASSERT_EQ(files.database.RecordCount(), 110);
     EXPECT_EQ(Term(files, 108), "Hütte");
     EXPECT_EQ(Term(files, 109), "Hobby");
-    EXPECT_EQ(files.ReadRecord(110).line1, FitField("auch privat", LineWidth));
+    EXPECT_EQ(files.database.ReadRecord(110).line1, FitField("auch privat", LineWidth));
 }
 
 TEST_F(DatabaseBuilderTest, RefusesToGuessThePrivateLibraryBehindADamagedHeader)
@@ -197,9 +219,9 @@ TEST_F(DatabaseBuilderTest, RefusesToGuessThePrivateLibraryBehindADamagedHeader)
 TEST_F(DatabaseBuilderTest, RefusesADatabaseWhoseHeaderIsNoPrivateStartAndWritesNothing)
 {
     Build(SmallSource, directory.path());
-    ASSERT_TRUE(files.OpenDatabase('H'));
-    for (const char* term : {"Hobby", "Heim", "Hut"}) files.AppendRecord({term, "privat", "", ""});
-    const RecordNumber count = files.RecordCount();
+    ASSERT_TRUE(files.database.Open('H'));
+    for (const char* term : {"Hobby", "Heim", "Hut"}) files.database.AppendRecord({term, "privat", "", ""});
+    const RecordNumber count = files.database.RecordCount();
     files.CloseAllFiles();
     const std::string built = ReadBytes(directory / "WORTFIXH.DBS");
 
@@ -266,8 +288,8 @@ TEST_F(DatabaseBuilderTest, AnEmptyFileOrAHeaderBeyondTheEndHoldsNothingToKeep)
     const BuildSummary summary = Build(SmallSource, directory.path());
     EXPECT_TRUE(summary.problems.empty());
     EXPECT_EQ(summary.private_entries_kept, 0);
-    ASSERT_TRUE(files.OpenDatabase('B'));
-    EXPECT_EQ(files.RecordCount(), 100);
+    ASSERT_TRUE(files.database.Open('B'));
+    EXPECT_EQ(files.database.RecordCount(), 100);
 }
 
 TEST_F(DatabaseBuilderTest, BuildDumpBuildGivesIdenticalFiles)
@@ -288,8 +310,8 @@ TEST_F(DatabaseBuilderTest, BuildDumpBuildGivesIdenticalFiles)
 TEST_F(DatabaseBuilderTest, DumpShowsEveryEntryWithItsPlaceAndBank)
 {
     Build("Öl\tFett\nOase\n", directory.path());
-    ASSERT_TRUE(files.OpenDatabase('O'));
-    files.AppendRecord({Cp437("Ölig"), Cp437("fettig   "), "", ""});
+    ASSERT_TRUE(files.database.Open('O'));
+    files.database.AppendRecord({Cp437("Ölig"), Cp437("fettig   "), "", ""});
     files.CloseAllFiles();
     std::ostringstream out;
     DumpEntries(directory.path(), "OA", out);
@@ -299,8 +321,8 @@ TEST_F(DatabaseBuilderTest, DumpShowsEveryEntryWithItsPlaceAndBank)
               "O\t103\tprivate\tÖlig\tfettig\t\t\n");
 
     std::filesystem::remove(directory / "WORTFIXQ.DBS");
-    ASSERT_TRUE(files.OpenDatabase('Q'));  // created empty by the program: only the user's entries
-    files.AppendRecord({"Quark", "privat", "", ""});
+    ASSERT_TRUE(files.database.Open('Q'));  // created empty by the program: only the user's entries
+    files.database.AppendRecord({"Quark", "privat", "", ""});
     files.CloseAllFiles();
     std::ostringstream created;
     DumpEntries(directory.path(), "Q", created);

@@ -45,9 +45,9 @@ struct ParallelSearchTest : ::testing::Test {
         DatabaseFiles files(directory.path());
         FullTextScanner scanner(matcher);
         for (const char letter : DatabaseLetters) {
-            if (!files.OpenDatabaseIfExists(letter)) continue;
-            const RecordNumber private_first = files.PrivateStart();
-            scanner.Scan(files, FirstDataRecord, files.RecordCount(),
+            if (!files.database.OpenIfExists(letter)) continue;
+            const RecordNumber private_first = PrivateStart(files.database);
+            scanner.Scan(files, FirstDataRecord, files.database.RecordCount(),
                          [&](RecordNumber n, std::string_view record, const FieldPositions& positions) {
                              if (positions.Any())
                                  Print(out, {letter, n, IsPrivateRecord(n, private_first), nullptr, positions},

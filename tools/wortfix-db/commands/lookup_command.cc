@@ -1,0 +1,293 @@
+// wortfix-db lookup: the hits the program's term search shows for a term,
+// and, where the term itself is none, its spellings with ä ö ü ß, its base
+// forms and terms like it.
+#include <algorithm>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "base/codepage.hh"
+#include "base/visible_text.hh"
+#include "records/database_files.hh"
+#include "records/letter_rules.hh"
+#include "records/term_query.hh"
+#include "tools/wortfix-db/command_line.hh"
+#include "tools/wortfix-db/commands/tool_commands.hh"
+#include "tools/wortfix-db/database_trouble.hh"
+#include "tools/wortfix-db/dictionary_terms.hh"
+#include "tools/wortfix-db/entry_output.hh"
+#include "tools/wortfix-db/forgiving_lookup.hh"
+#include "tools/wortfix-db/spelling_dictionary.hh"
+#include "tools/wortfix-db/tool_data_directory.hh"
+#include "tools/wortfix-db/tool_messages.hh"
+#include "tools/wortfix-db/tool_options.hh"
+
+namespace wortfix {
+namespace {
+
+// The words of the command line, a "-" among them standing for the lines of
+// standard input (blanks around a line and empty lines left out).
+template <typename Answer>
+void ForEachWord(const std::vector<std::string>& operands, Answer&& answer)
+{
+    for (const std::string& operand : operands) {
+        if (operand != "-") {
+            answer(operand);
+            continue;
+        }
+        for (std::string line; std::getline(std::cin, line);) {
+            const std::size_t first = line.find_first_not_of(" \t\r");
+            if (first == std::string::npos) continue;
+            answer(line.substr(first, line.find_last_not_of(" \t\r") - first + 1));
+        }
+    }
+}
+
+// The typed word as the search field takes it, and its search state; the
+// program's error text on stderr when the field refuses it.
+std::optional<std::string> SearchFieldTerm(const std::string& typed, SearchState& state)
+{
+    const auto term = Utf8ToCp437(typed);
+    if (!term) {
+        Complain("Der Suchbegriff „" + typed + "“ enthält ein Zeichen ohne Code in Codepage 437");
+        return std::nullopt;
+    }
+    if (term->size() > SearchFieldWidth) {
+        Complain("Der Suchbegriff „" + typed + "“ ist " + std::to_string(term->size()) +
+                 " Zeichen lang; das Suchfeld fasst 19");
+        return std::nullopt;
+    }
+    for (const char c : *term)
+        if (!IsSearchFieldCharacter(c)) {
+            Complain("Das Suchfeld nimmt nur Buchstaben, ä ö ü ß und Leerzeichen an, nicht „" +
+                     Cp437ToUtf8(std::string_view(&c, 1)) + "“");
+            return std::nullopt;
+        }
+    // The field as the program reads it back: 19 columns, blank after the term.
+    const TermError error = ValidateSearchTerm(FitField(*term, SearchFieldWidth), state);
+    if (error != TermError::None) {
+        const TermErrorText text = TermErrorTexts(error);
+        std::cerr << "wortfix-db: " << text.first << " " << text.second << "\n";
+        return std::nullopt;
+    }
+    return term;
+}
+
+// The words of the JSON members and of the note on how a hit was found.
+std::string_view MatchWord(MatchKind kind)
+{
+    switch (kind) {
+    case MatchKind::Direct: return "direct";
+    case MatchKind::Spelling: return "spelling";
+    case MatchKind::BaseForm: return "base form";
+    case MatchKind::Suggestion: return "suggestion";
+    }
+    return "";
+}
+
+std::string_view MatchNote(const ForgivingMatch& match)
+{
+    if (match.kind == MatchKind::Spelling) return "Schreibweise";
+    return match.respelled ? "Schreibweise, Grundform" : "Grundform";
+}
+
+// One run of lookup over its words: the databases' terms and the spelling
+// dictionary are read the first time a word needs them, and then kept.
+class LookupRun {
+public:
+    explicit LookupRun(const CommandLine& line)
+        : exact_(line.Has(ExactOption)), json_(line.Has(JsonOption)), directory_(DirectoryToRead(line)),
+          files_(directory_)
+    {
+    }
+
+    int Answer(const std::string& typed)
+    {
+        SearchState state;
+        const auto term = SearchFieldTerm(typed, state);
+        if (!term) return ExitTrouble;
+        return ReportingFileFailures([&] { return Look(typed, *term, state); });
+    }
+
+private:
+    int Look(const std::string& typed, const std::string& term, SearchState& state)
+    {
+        const std::string members = exact_ ? std::string() : Members(typed, MatchKind::Direct);
+        // A key of 18 characters ends in the field's blank; the term is compared without it.
+        const std::string key = TrimmedKey(term);
+        int hits = 0;
+        bool is_term = false;
+        const std::string name = *DatabaseFileName(state.DatabaseLetter);
+        if (!files_.database.OpenIfExists(state.DatabaseLetter)) {
+            // A directory without any database is the wrong one; a missing
+            // database is no answer "nothing found".
+            const auto unusable = UnusableDataDirectory(directory_);
+            Complain(unusable ? *unusable : MissingDatabaseText(directory_, name));
+            return ExitTrouble;
+        }
+        ForEachLookupHit(files_, state, [&](RecordNumber n, const EntryRecord& record, bool private_phase) {
+            PrintedEntry printed{state.DatabaseLetter, n, private_phase, &record, std::nullopt, 0, members};
+            PrintEntry(std::cout, printed, Format());
+            ++hits;
+            is_term = is_term || TrimmedKey(record.term) == key;
+        });
+        const auto damage = DamagedDatabaseText(directory_, name, files_.database.ByteLength());
+        files_.CloseAllFiles();
+        if (damage) {
+            std::cout.flush();
+            Complain(*damage);
+            return ExitTrouble;
+        }
+        if (exact_ || is_term) return hits > 0 ? ExitFound : ExitNothingFound;
+
+        const ForgivingLookup& forgiving = Forgiving();
+        const ForgivingMatch match = forgiving.Find(term);
+        if (!match.terms.empty() && match.kind != MatchKind::Direct) {
+            for (const DictionaryTerm* found : match.terms) {
+                Note(typed + " → " + Cp437ToUtf8(found->shown) + " (" + std::string(MatchNote(match)) + ")");
+                PrintEntries(*found, Members(typed, match.kind));
+            }
+            return ExitFound;
+        }
+        if (hits > 0) return ExitFound;
+
+        const ForgivingMatch suggestions = forgiving.Suggest(term);
+        if (suggestions.terms.empty()) return ExitNothingFound;
+        if (json_) {
+            for (const DictionaryTerm* near : suggestions.terms)
+                PrintEntries(*near, Members(typed, MatchKind::Suggestion) + ",\"suggestion\":true");
+        } else {
+            std::string names;
+            for (const DictionaryTerm* near : suggestions.terms)
+                names += (names.empty() ? "" : ", ") + Cp437ToUtf8(near->shown);
+            Note("Meinten Sie: " + names);
+        }
+        return ExitNothingFound;
+    }
+
+    static std::string TrimmedKey(const std::string& cp437) { return UpperCase(WithoutFill(cp437)); }
+
+    EntryFormat Format() const { return json_ ? EntryFormat::Json : EntryFormat::Text; }
+
+    std::string Members(const std::string& typed, MatchKind kind) const
+    {
+        return ",\"query\":" + JsonString(typed) + ",\"match\":\"" + std::string(MatchWord(kind)) + "\"";
+    }
+
+    // A line for people on stderr, after the entries printed before it.
+    void Note(const std::string& line) const
+    {
+        if (json_) return;
+        std::cout.flush();
+        std::cerr << VisibleText(line) << "\n";
+    }
+
+    void PrintEntries(const DictionaryTerm& term, const std::string& members)
+    {
+        for (const TermPlace& place : term.places) {
+            if (!files_.database.IsOpen() || files_.database.Letter() != place.letter) {
+                files_.CloseAllFiles();
+                if (!files_.database.OpenIfExists(place.letter)) continue;
+            }
+            const EntryRecord record = files_.database.ReadRecord(place.record);
+            PrintEntry(std::cout, {place.letter, place.record, place.private_bank, &record, std::nullopt, 0, members},
+                       Format());
+        }
+        files_.CloseAllFiles();
+    }
+
+    const ForgivingLookup& Forgiving()
+    {
+        if (!forgiving_) {
+            terms_ = DictionaryTerms::Load(directory_);
+            forgiving_.emplace(*terms_, [this] { return Dictionary(); });
+        }
+        return *forgiving_;
+    }
+
+    const SpellingDictionary* Dictionary()
+    {
+        if (!dictionary_opened_) {
+            dictionary_opened_ = true;
+            const std::filesystem::path base = SpellingDictionaryBase();
+            dictionary_ = SpellingDictionary::Open(base);
+            if (!dictionary_)
+                Complain("Das Rechtschreibwörterbuch " + base.string() +
+                         ".dic fehlt; Grundformen nur nach Endungen (Paket hunspell-de-de installieren)");
+        }
+        return dictionary_.get();
+    }
+
+    const bool exact_;
+    const bool json_;
+    const std::filesystem::path directory_;
+    DatabaseFiles files_;
+    std::optional<DictionaryTerms> terms_;
+    std::optional<ForgivingLookup> forgiving_;
+    std::unique_ptr<SpellingDictionary> dictionary_;
+    bool dictionary_opened_ = false;
+};
+
+int Lookup(const CommandLine& line)
+{
+    LookupRun run(line);
+    int status = ExitFound;
+    ForEachWord(line.operands, [&](const std::string& word) { status = std::max(status, run.Answer(word)); });
+    return status;
+}
+
+constexpr OverviewLine Overview[] = {
+    {"lookup BEGRIFF… [--dir VERZEICHNIS]", "Begriffe nachschlagen, auch Grundformen"},
+};
+
+constexpr OptionUse Options[] = {
+    {&DirOption,
+     "die Datenbanken dort (sonst das Datenverzeichnis des\n"
+     "Programms: WORTFIX_DATA, das aktuelle Verzeichnis mit\n"
+     "Datenbanken, das Verzeichnis des Benutzers; vor dem\n"
+     "ersten Start die installierten Stammdaten; angelegt\n"
+     "wird nichts)"},
+    {&JsonOption,
+     "JSON Lines: ein JSON-Objekt je Zeile mit denselben Feldern\n"
+     "und \"query\", \"match\" (direct, spelling, base form,\n"
+     "suggestion); Vorschläge mit \"suggestion\": true"},
+    {&ExactOption,
+     "nur die Begriffssuche des Programms, ohne Schreibweisen,\n"
+     "Grundformen und Vorschläge"},
+};
+
+}  // namespace
+
+const CommandDescription LookupCommand{
+    .name = "lookup",
+    .overview = Overview,
+    .help_head =
+        "Aufruf: wortfix-db lookup BEGRIFF… [--dir VERZEICHNIS] [--json] [--exact]\n"
+        "Zeigt die Treffer, die die Begriffssuche des Programms für BEGRIFF zeigt, in\n"
+        "ihrer Reihenfolge: erst die Gruppe der Stammbank, dann die Privatbank. Eine\n"
+        "UTF-8-Zeile je Treffer:\n"
+        "Buchstabe<TAB>Satz<TAB>master|private<TAB>Begriff<TAB>Zeile1<TAB>Zeile2<TAB>Zeile3,\n"
+        "ohne Leerzeichen am Feldende. BEGRIFF wird wie im Suchfeld geprüft (höchstens\n"
+        "19 Zeichen: Buchstaben, ä ö ü ß und Leerzeichen; zwei Leerzeichen beenden ihn).\n"
+        "Ist BEGRIFF selbst kein Begriff, zeigt lookup auch die Einträge zur Schreibung\n"
+        "mit ä ö ü ß (Strasse: Straße) oder zur Grundform (Häuser: Haus), je mit einer\n"
+        "Zeile „Häuser → Haus (Grundform)“ auf der Fehlerausgabe; ohne jeden Treffer dort\n"
+        "„Meinten Sie: …“ mit bis zu fünf ähnlichen Begriffen. Mehrere BEGRIFFE werden\n"
+        "nacheinander beantwortet, - liest einen je Zeile von der Standardeingabe.\n",
+    .options = Options,
+    .help_tail =
+        "Rückgabewert: 0 gefunden, 1 nichts gefunden (auch mit Vorschlägen), 2 unzulässiger\n"
+        "Begriff, falscher Aufruf oder Dateifehler, auch eine fehlende oder beschädigte\n"
+        "Datenbank (nach den Treffern, die sie noch hergab); bei mehreren BEGRIFFEN der\n"
+        "höchste.\n",
+    .option_place = OptionPlace::AnywhereDashes,
+    .min_operands = 1,
+    .max_operands = AnyNumber,
+    .wrong_operands = "lookup erwartet einen BEGRIFF oder mehrere",
+    .run = Lookup,
+};
+
+}  // namespace wortfix
