@@ -10,23 +10,9 @@ wortfix="$2"
 source "$completion"
 complete -p wortfix >/dev/null || { echo "wortfix hat keine Vervollständigung" >&2; exit 1; }
 
-failures=0
-# expect "EXPECTED REPLIES" WORD...: the last word is the one being completed.
-expect()
-{
-    local expected=$1
-    shift
-    COMP_WORDS=("$@")
-    COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
-    COMPREPLY=()
-    _wortfix wortfix "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
-    local actual
-    actual="$(printf '%s\n' "${COMPREPLY[@]}" | sort | xargs)"
-    if [ "$actual" != "$expected" ]; then
-        printf 'FEHLER: "%s" ergab "%s", erwartet "%s"\n' "$*" "$actual" "$expected" >&2
-        failures=$((failures + 1))
-    fi
-}
+# shellcheck source=support/completion_expect.sh
+source "$(dirname "${BASH_SOURCE[0]}")/support/completion_expect.sh"
+expect() { expect_completion _wortfix "$@"; }
 
 expect "--suche" wortfix --su
 expect "-- --help --suche --version" wortfix --
