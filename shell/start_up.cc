@@ -1,5 +1,7 @@
 #include "shell/start_up.hh"
 
+#include <utility>
+
 #include "records/database_files.hh"
 #include "records/info_file.hh"
 #include "shell/data_upgrade_offer.hh"
@@ -19,7 +21,8 @@ Feature StartUp(Program& program)
     if (program.shell.start_term.empty()) return next;
     // A term from the command line goes into the search as the user would
     // type it, so the search treats it in every way as typed.
-    for (const char character : program.shell.start_term) program.input.Type(OrdinaryKey(static_cast<std::uint8_t>(character)));
+    for (const char character : std::exchange(program.shell.start_term, {}))
+        program.input.Type(OrdinaryKey(static_cast<std::uint8_t>(character)));
     program.input.Type(Keys::Enter);
     return Feature::StartSearch;
 }
