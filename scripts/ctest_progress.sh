@@ -17,7 +17,10 @@ while IFS= read -r line; do
     name="${BASH_REMATCH[3]}"
     result="${BASH_REMATCH[4]}"
     seconds="${BASH_REMATCH[5]}"
-    if [ "$result" != Passed ]; then
+    if [ "$result" = Skipped ]; then
+        [ "$on_terminal" -eq 1 ] && printf '\r\033[K'
+        printf '[%s] übersprungen %s\n' "$count" "$name"
+    elif [ "$result" != Passed ]; then
         failed=$((failed + 1))
         [ "$on_terminal" -eq 1 ] && printf '\r\033[K'
         printf '[%s] FEHLGESCHLAGEN %s (%s, %s s)\n' "$count" "$name" "$result" "$seconds"

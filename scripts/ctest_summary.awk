@@ -35,6 +35,7 @@ BEGIN { max_lines = 150 }
         }
         ++total
         if (result == "Passed") { ++passed; next }
+        if (result == "Skipped") { ++skipped; next }
         ++failed
         failures[failed] = name " (" result (seconds == "" ? "" : ", " seconds " s") ")"
         printf "\n--- %s\n", failures[failed]
@@ -62,5 +63,6 @@ END {
         printf "\nFehlgeschlagen (%d):\n", failed
         for (i = 1; i <= failed; ++i) print "    " failures[i]
     }
-    printf "%d Tests, %d bestanden, %d fehlgeschlagen, Dauer %s; Protokoll: %s\n", total, passed, failed, duration, log_name
+    skipped_text = skipped > 0 ? sprintf(", %d übersprungen", skipped) : ""
+    printf "%d Tests, %d bestanden%s, %d fehlgeschlagen, Dauer %s; Protokoll: %s\n", total, passed, skipped_text, failed, duration, log_name
 }
