@@ -49,7 +49,7 @@ configure_and_build() {
     cmake -S "$ROOT" -B "$ROOT/build/$name" -DCMAKE_BUILD_TYPE="$type" -DWORTFIX_TESTS=ON -DWORTFIX_WERROR=ON \
         "$@" >/dev/null
     say "Baue build/$name mit $(build_jobs) Prozessen"
-    cmake --build "$ROOT/build/$name" -j "$(build_jobs)"
+    cmake --build "$ROOT/build/$name" -j "$(build_jobs)" || { say "Bau von build/$name fehlgeschlagen"; exit 1; }
 }
 
 configure_and_build test Debug
