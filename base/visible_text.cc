@@ -30,7 +30,11 @@ std::string VisibleText(std::string_view utf8)
             continue;
         }
         const char32_t c = decoded->character;
-        if (c < 0x20 || c == 0x7F) {
+        if (c == 0) {
+            // No glyph of its own (it would show as a blank): escaped as
+            // bytes that are no text are.
+            out += "\\x00";
+        } else if (c < 0x20 || c == 0x7F) {
             AppendUtf8(out, Cp437ToUnicode(static_cast<std::uint8_t>(c)));
         } else if (IsFormatting(c)) {
             char escaped[12];

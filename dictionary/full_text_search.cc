@@ -50,8 +50,7 @@ public:
           screen_(program.TextScreen()),
           files_(program.files),
           colour_(program.shell.ColourModeOn()),
-          matcher_(program.search.state.SearchKey),
-          status_attribute_(Attribute(SearchScreenColours.full_text_status))
+          matcher_(program.search.state.SearchKey)
     {
     }
 
@@ -69,6 +68,7 @@ public:
             letter_ = letter;
             private_first_ = PrivateStart(files_.database);
             bank_written_ = false;
+            current_ = 0;
             ShowWaitWindow(program_);
             const bool finished = scanner.Scan(
                 files_, FirstDataRecord, files_.database.RecordCount(),
@@ -76,6 +76,7 @@ public:
                     return Examine(n, record, positions);
                 });
             if (!finished) return Leave();
+            WriteStatus();
             files_.CloseAllFiles();
             program_.windows.CloseWindow();  // the wait window
         }
@@ -89,41 +90,33 @@ public:
     }
 
 private:
-    // One record: the status cells, a look at the keyboard, and the hit if
-    // there is one. False ends the search.
+    // One record. Its number reaches the status cells only when they can be
+    // seen (before the screen is presented, at a hit, at the end of the
+    // database): the scan passes millions of records a second, and writing
+    // each number would cost more than comparing the record. False ends the
+    // search.
     bool Examine(RecordNumber n, std::string_view record, const FieldPositions& positions)
     {
-        WriteStatus(n, record);
+        current_ = n;
+        current_second_ = record[1];
         if (--until_clock_check_ <= 0 && !PollKeyboard()) return false;
         if (!positions.Any()) return true;
+        WriteStatus();
         return ShowHit(EntryRecord::FromBytes(record), positions);
     }
 
-    void WriteStatus(RecordNumber n, std::string_view record)
+    // The bank, code and action cells for the record examined last.
+    void WriteStatus()
     {
+        if (current_ < FirstDataRecord) return;
+        const RecordNumber n = current_;
         const bool private_record = IsPrivateRecord(n, private_first_);
         if (!bank_written_ || private_record != bank_private_) {
             WriteBankCell(program_, private_record ? BankText::Private : BankText::Master, SearchScreenColours.full_text_status);
             bank_written_ = true;
             bank_private_ = private_record;
         }
-        // The code cell for every record, cell by cell: the scan passes
-        // tens of thousands of records a second.
-        const char a = static_cast<char>(status_attribute_);
-        const char letters[] = {letter_, a, UpperCase(record[1]), a, '/', a};
-        screen_.WriteCells(StatusCells.row, StatusCells.code_column, std::string_view(letters, sizeof letters));
-        if (n >= 0 && n <= 9999) {
-            char number[8];
-            RecordNumber rest = n;
-            for (int i = 3; i >= 0; --i) {
-                number[2 * i] = i == 3 || rest != 0 ? static_cast<char>('0' + rest % 10) : ' ';
-                number[2 * i + 1] = a;
-                rest /= 10;
-            }
-            screen_.WriteCells(StatusCells.row, StatusCells.code_number_column, std::string_view(number, sizeof number));
-        } else {
-            WriteCodeCell(program_, letter_, UpperCase(record[1]), n, SearchScreenColours.full_text_status);
-        }
+        WriteCodeCell(program_, letter_, UpperCase(current_second_), n, SearchScreenColours.full_text_status);
         if (!searching_written_) {
             WriteActionCell(program_, ActionText::Search, SearchScreenColours.full_text_status);
             searching_written_ = true;
@@ -138,6 +131,7 @@ private:
         const auto now = std::chrono::steady_clock::now();
         if (now - last_poll_ < KeyPollInterval) return true;
         last_poll_ = now;
+        WriteStatus();
         program_.console.FlushThrottled();
         return program_.input.PollKey() != Keys::Esc;
     }
@@ -195,19 +189,14 @@ private:
         return Feature::MainMenu;
     }
 
-    std::uint8_t Attribute(const ModeColours& colours) const
-    {
-        const ColourPair pair = colours.For(colour_);
-        return MakeAttribute(pair.foreground, pair.background);
-    }
-
     Program& program_;
     Screen& screen_;
     DatabaseFiles& files_;
     const bool colour_;
     const FullTextMatcher matcher_;
-    const std::uint8_t status_attribute_;
     char letter_ = 'A';
+    RecordNumber current_ = 0;  // the record examined last in this database, 0 before the first
+    char current_second_ = ' ';
     RecordNumber private_first_ = 0;
     bool bank_written_ = false;
     bool bank_private_ = false;

@@ -1,8 +1,8 @@
 #include "maintenance/demo_browser.hh"
 
 #include <cstdlib>
+#include <chrono>
 #include <string>
-#include <thread>
 
 #include "base/settings.hh"
 #include "records/database_files.hh"
@@ -93,8 +93,7 @@ public:
                 ShowValues(letter, static_cast<int>(bank), record, counter);
                 ShowTermColumn(record);
                 program_.console.Flush();
-                std::this_thread::sleep_for(pause_);
-                if (EndKeyPending()) return Stop();
+                if (PauseUntilEndKey()) return Stop();
             }
             files.CloseAllFiles();
             counter += 100;
@@ -124,6 +123,20 @@ private:
             program_.shell.LastKey = key;
             // Esc too: several desktop terminals keep F1 for their own help.
             if (key == Keys::F(1) || key == Keys::Esc) return true;
+        }
+    }
+
+    // Holds the step for the pause, awake for keys all the while: an end
+    // key ends the pause at once, other keys are taken and the pause goes on
+    // to its end. True when an end key came.
+    bool PauseUntilEndKey()
+    {
+        const auto until = std::chrono::steady_clock::now() + pause_;
+        for (;;) {
+            const auto now = std::chrono::steady_clock::now();
+            if (now >= until) return EndKeyPending();
+            program_.input.Pump(std::chrono::ceil<std::chrono::milliseconds>(until - now));
+            if (EndKeyPending()) return true;
         }
     }
 

@@ -22,8 +22,8 @@ std::chrono::milliseconds DemoPauseSetting(SettingsReader& settings);
 // read and checked with the other settings before the screen starts).
 Feature DemoBrowser(Program& program);
 // Each step is drawn, presented once, then held for `pause`; the keyboard is
-// looked at before a step is drawn and after its pause, and only F1 counts.
-// Leaves its window open for the main menu.
+// looked at before a step is drawn and all through its pause, and only F1
+// (or Esc) ends the run. Leaves its window open for the main menu.
 Feature RunDemo(Program& program, std::chrono::milliseconds pause);
 
 }  // namespace wortfix

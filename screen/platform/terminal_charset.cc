@@ -155,8 +155,9 @@ Glyph GlyphOf(std::uint8_t code, const GlyphRepertoire& repertoire)
 {
     const char32_t character = code == 0 ? U' ' : Cp437ToUnicode(code);
     const TerminalCharset charset = repertoire.charset;
-    if (charset == TerminalCharset::Utf8 && repertoire.every_cp437_glyph) return {Encoded(character, charset), false};
-    // A UTF-8 terminal of few glyphs still has Latin-1.
+    if (charset == TerminalCharset::Utf8 && repertoire.missing_glyphs.find(character) == std::u32string_view::npos)
+        return {Encoded(character, charset), false};
+    // A UTF-8 terminal whose font lacks the glyph still has Latin-1.
     const TerminalCharset own = charset == TerminalCharset::Utf8 ? TerminalCharset::Latin1 : charset;
     if (EightBitOf(character, own)) return {Encoded(character, charset), false};
     for (const char key : LineDrawingKeys(character)) {

@@ -24,13 +24,19 @@ TerminalCharset CharsetOfCodeset(std::string_view codeset);
 // not say (the caller then takes UTF-8).
 std::optional<TerminalCharset> CharsetOfLocaleName(std::string_view name);
 
+// The CP437 glyphs the Linux console's fonts lack: console-setup's Lat15,
+// Uni2 and Uni3, in every size, have all the others, every single, double
+// and mixed frame among them.
+inline constexpr std::u32string_view LinuxConsoleMissingGlyphs =
+    U"☺☻♥♣♠◘○◙♂♀♪♫☼►◄↕▬↨∟↔⌂₧⌐▓▄▌▐▀αΓΣστΦΘΩδ∞φε∩≡⌠⌡∙√ⁿ";
+
 // What the terminal can show beyond its character set.
 struct GlyphRepertoire {
     TerminalCharset charset = TerminalCharset::Utf8;
-    // Every CP437 glyph as Unicode (xterm and kin, tmux, screen). Without it
-    // a UTF-8 terminal gets Latin-1 and the line-drawing characters only (the
-    // Linux console, whose font lacks most of CP437).
-    bool every_cp437_glyph = true;
+    // The CP437 glyphs a UTF-8 terminal's font lacks; they take stand-ins
+    // (a shade or block of the alternate set, else an ASCII form). None for
+    // xterm and kin, tmux, screen; LinuxConsoleMissingGlyphs for the console.
+    std::u32string_view missing_glyphs;
     // The VT100 line-drawing characters the terminal has ("qxlkmj..." as in
     // acsc), empty when it has no alternate set.
     std::string line_drawing;

@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "screen/platform/signal_handler.hh"
+
 namespace wortfix {
 namespace {
 
@@ -91,15 +93,12 @@ private:
     sigset_t previous_;
 };
 
-void Install(int signal_number, void (*handler)(int), int flags)
+// A signal inherited as ignored stays ignored.
+void InstallUnlessIgnored(int signal_number, void (*handler)(int), int flags)
 {
     struct sigaction current{};
     if (sigaction(signal_number, nullptr, &current) != 0 || current.sa_handler == SIG_IGN) return;
-    struct sigaction action{};
-    action.sa_handler = handler;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = flags;
-    sigaction(signal_number, &action, nullptr);
+    InstallSignalHandler(signal_number, handler, flags);
 }
 
 }  // namespace
@@ -110,8 +109,8 @@ void InstallTerminalRestore()
     installed = true;
     have_saved_modes = tcgetattr(STDIN_FILENO, &saved_modes) == 0;
     for (const int signal_number : TerminatingSignals)
-        Install(signal_number, OnTerminatingSignal, SA_RESETHAND | SA_NODEFER);
-    Install(SIGTSTP, OnStop, SA_RESTART);
+        InstallUnlessIgnored(signal_number, OnTerminatingSignal, SA_RESETHAND | SA_NODEFER);
+    InstallUnlessIgnored(SIGTSTP, OnStop, SA_RESTART);
     std::atexit(RestoreTerminal);
 }
 

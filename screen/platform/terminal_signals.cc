@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "base/file_error.hh"
+#include "screen/platform/signal_handler.hh"
 
 namespace wortfix {
 namespace {
@@ -40,15 +41,6 @@ void OnContinue(int)
     Wake();
 }
 
-void InstallHandler(int signal_number, void (*handler)(int), struct sigaction* previous)
-{
-    struct sigaction action{};
-    action.sa_handler = handler;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    sigaction(signal_number, &action, previous);
-}
-
 }  // namespace
 
 TerminalSignals::TerminalSignals()
@@ -58,8 +50,8 @@ TerminalSignals::TerminalSignals()
     installed = true;
     resized = 0;
     resumed = 0;
-    InstallHandler(SIGWINCH, OnResize, &previous_winch);
-    InstallHandler(SIGCONT, OnContinue, &previous_cont);
+    InstallSignalHandler(SIGWINCH, OnResize, SA_RESTART, &previous_winch);
+    InstallSignalHandler(SIGCONT, OnContinue, SA_RESTART, &previous_cont);
 }
 
 TerminalSignals::~TerminalSignals()

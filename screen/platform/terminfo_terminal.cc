@@ -127,7 +127,6 @@ std::string LineDrawingCharacters()
     return characters;
 }
 
-// The Linux console's font has Latin-1 and the line-drawing characters.
 bool IsLinuxConsole(std::string_view type) { return type == "linux" || type.starts_with("linux-"); }
 
 // The control strings the painter needs, and whether the colour and
@@ -161,7 +160,7 @@ TerminalCapabilities ReadCapabilities(ColourDepth depth, TerminalCharset charset
 
     capabilities.repeat = TerminalFormat(TerminalString("rep"), 'x', 3) == "x\x1b[2b";
     capabilities.glyphs.charset = charset;
-    capabilities.glyphs.every_cp437_glyph = !IsLinuxConsole(type);
+    if (IsLinuxConsole(type)) capabilities.glyphs.missing_glyphs = LinuxConsoleMissingGlyphs;
     capabilities.glyphs.line_drawing = LineDrawingCharacters();
     // A UTF-8 terminal has the glyphs themselves (the Linux console ignores
     // the alternate set in UTF-8).
@@ -258,6 +257,11 @@ TerminfoTerminal::~TerminfoTerminal()
 
 void TerminfoTerminal::TakeTerminal()
 {
+    winsize size{};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+        taken_lines_ = size.ws_row;
+        taken_columns_ = size.ws_col;
+    }
     SetProgramModes();
     SetResetSequence();
     WriteRaw(TerminalString("smcup"));
@@ -276,6 +280,14 @@ void TerminfoTerminal::SetResetSequence()
     reset += cursor.empty() ? "\x1b[?25h" : cursor;
     const std::string leave = TerminalString("rmcup");
     if (!leave.empty()) {
+        // A terminal whose size changed since the alternate screen was
+        // entered may keep rows of it beside the restored screen (tmux moves
+        // them into its history and back): the picture goes first, cleared
+        // in the terminal's own colours, which leaves nothing to keep.
+        if (lines_ != taken_lines_ || columns_ != taken_columns_) {
+            const std::string clear = TerminalString("clear");
+            reset += clear.empty() ? "\x1b[H\x1b[2J" : clear;
+        }
         reset += leave;
     } else {
         // No alternate screen: end below the program's picture.

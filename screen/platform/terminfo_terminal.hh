@@ -81,6 +81,9 @@ private:
     std::string type_;
     int lines_ = ScreenRows;
     int columns_ = ScreenColumns;
+    // The size when the alternate screen was entered.
+    int taken_lines_ = ScreenRows;
+    int taken_columns_ = ScreenColumns;
 
     TerminalCharset charset_;
     KeyDecoder decoder_;

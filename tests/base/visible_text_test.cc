@@ -14,7 +14,7 @@ TEST(VisibleText, ShowsEveryCharacterThatWouldActOnATerminal)
     } cases[] = {
         {"Straße „Ä“ – ok", "Straße „Ä“ – ok"},
         {"Ab\x1b[2J\a", "Ab←[2J•"},
-        {std::string_view("N\0L\t\r\n\x7f", 7), "N L○♪◙⌂"},
+        {std::string_view("N\0L\t\r\n\x7f", 7), "N\\x00L○♪◙⌂"},
         {"C1 \xc2\x9b" "2J", "C1 \\u009B2J"},
         {"rechts\xe2\x80\xaelinks \xe2\x81\xa6x\xe2\x80\xa8", "rechts\\u202Elinks \\u2066x\\u2028"},
         {"kaputt \xe2\x82 \xff \xc3", "kaputt \\xE2\\x82 \\xFF \\xC3"},

@@ -82,7 +82,7 @@ int main(int argc, char** argv)
     const DictionaryTerms terms = DictionaryTerms::Load(directory);
     const double load = Milliseconds(start);
     start = Clock::now();
-    const auto dictionary = SpellingDictionary::Open(SpellingDictionaryBase());
+    const auto dictionary = SpellingDictionary::Open(SpellingDictionaryBase()).dictionary;
     const double open = Milliseconds(start);
     std::printf("data %s: %zu terms read in %.2f ms; spelling dictionary %s in %.2f ms\n", directory.c_str(),
                 terms.All().size(), load, dictionary ? "opened" : "missing", open);

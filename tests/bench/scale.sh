@@ -7,7 +7,8 @@
 # it. Usage: bash tests/bench/scale.sh [FACTOR ...] (default 1 10 100);
 # RUNS=N sets the runs per figure (default 5), KEY the search text (default
 # haus). Last, the program's own full-text search on the largest set, on a
-# headless screen, for a key found nowhere.
+# headless screen, for a key found nowhere, against `wortfix-db search -j 1`
+# on the same files.
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/common.sh"
 
 FACTORS=("$@")

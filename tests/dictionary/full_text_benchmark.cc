@@ -1,10 +1,11 @@
-// Times the full-text search of the shipped data against grep: in one
-// process, the search of all 26 databases for a key that occurs nowhere (the
-// feature itself on the headless screen, animations off, and the scan alone
-// without a screen), and `grep -F -i -c` of the same key over the same 26
-// files, each run several times after one warm-up run; prints the best and
-// the median of each and their ratios. grep runs in the C locale, where it
-// is fastest.
+// Times the full-text search of the shipped data against grep and the data
+// tool: in one process, the search of all 26 databases for a key that occurs
+// nowhere (the feature itself on the headless screen, animations off, and the
+// scan alone without a screen), `grep -F -i -c` of the same key over the same
+// 26 files and `wortfix-db search -j 1` over the same directory (from process
+// start), each run several times after one warm-up run; prints the best and
+// the median of each and their ratios, the feature's against its goal of at
+// most 1.5 times the tool's. grep runs in the C locale, where it is fastest.
 //   full_text_benchmark [data directory] [key] [runs]
 #include <algorithm>
 #include <chrono>
@@ -99,6 +100,12 @@ bool RunGrep(const std::filesystem::path& directory, const std::string& key)
     return RunQuietlyInCLocale(std::move(arguments));
 }
 
+// The data tool's full-text search on one thread, its hits to /dev/null.
+bool RunToolSearch(const std::filesystem::path& directory, const std::string& key)
+{
+    return RunQuietlyInCLocale({WORTFIX_DB_BINARY, "search", key, "--dir", directory.string(), "-j", "1"});
+}
+
 double Milliseconds(const std::function<void()>& run)
 {
     const auto start = Clock::now();
@@ -132,16 +139,22 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "grep could not be run over %s\n", directory.c_str());
         return 1;
     }
+    if (!RunToolSearch(directory, key)) {
+        std::fprintf(stderr, "wortfix-db search could not be run over %s\n", directory.c_str());
+        return 1;
+    }
     const FeatureRun warm_feature = RunFeature(directory, key);
-    std::vector<double> feature_times, scan_times, grep_times;
+    std::vector<double> feature_times, scan_times, grep_times, tool_times;
     for (int run = 0; run < runs; ++run) {
         feature_times.push_back(RunFeature(directory, key).milliseconds);
         scan_times.push_back(Milliseconds([&] { ScanAllDatabases(directory, key); }));
         grep_times.push_back(Milliseconds([&] { RunGrep(directory, key); }));
+        tool_times.push_back(Milliseconds([&] { RunToolSearch(directory, key); }));
     }
     const Figures feature = Summary(feature_times);
     const Figures scan = Summary(scan_times);
     const Figures grep = Summary(grep_times);
+    const Figures tool = Summary(tool_times);
     std::printf("data %s, key \"%s\", %d runs\n", directory.c_str(), key.c_str(), runs);
     std::printf("records examined: %ld, hits: %ld\n", warm.records, warm.hits);
     std::printf("full-text search: %d presentations, %ld cells changed\n", warm_feature.presents,
@@ -150,8 +163,11 @@ int main(int argc, char** argv)
     std::printf("%-32s %9.2f %9.2f\n", "full-text search (headless)", feature.best, feature.median);
     std::printf("%-32s %9.2f %9.2f\n", "scan alone", scan.best, scan.median);
     std::printf("%-32s %9.2f %9.2f\n", "grep -F -i -c (LC_ALL=C)", grep.best, grep.median);
+    std::printf("%-32s %9.2f %9.2f\n", "wortfix-db search -j 1", tool.best, tool.median);
     std::printf("%-32s %9.2f %9.2f\n", "ratio search / grep", feature.best / grep.best,
                 feature.median / grep.median);
     std::printf("%-32s %9.2f %9.2f\n", "ratio scan / grep", scan.best / grep.best, scan.median / grep.median);
+    std::printf("%-32s %9.2f %9.2f   (goal: at most 1.50)\n", "ratio search / search -j 1", feature.best / tool.best,
+                feature.median / tool.median);
     return 0;
 }

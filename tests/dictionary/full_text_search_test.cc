@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <vector>
 
 #include "records/letter_rules.hh"
 #include "tests/support/full_text_fixture.hh"
+#include "tests/support/headless_program.hh"
 
 namespace wortfix {
 namespace {
@@ -252,6 +255,49 @@ TEST_F(FullTextSearchTest, ARecordNumberOfFiveDigitsTakesTheColumnOfTheSlashAndS
     EXPECT_EQ(ScreenText(Screens()[0], {17, 63, 1, 7}), "TA/9999\n");
     EXPECT_EQ(ScreenText(Screens()[1], {17, 63, 1, 7}), "TI10001\n");
     EXPECT_EQ(ScreenText(Screens()[1], {16, 70, 3, 1}), ScreenText(Screens()[0], {16, 70, 3, 1})) << "the frame";
+}
+
+// Presented at the program's own pace, the code cell counts through the
+// records while the scan runs: every presentation shows a record reached so
+// far, the numbers rise, and the last record stands there at the end.
+TEST(FullTextSearchPace, TheCodeCellCountsVisiblyThroughTheRecordsWhileTheScanRuns)
+{
+    TemporaryDirectory directory;
+    constexpr RecordNumber Last = 100000;
+    std::string bytes(100 * 100, ' ');
+    bytes.reserve(static_cast<std::size_t>(Last) * 100);
+    for (RecordNumber n = 101; n <= Last; ++n) bytes += RecordBytes(n % 2 == 0 ? "Tisch" : "Stuhl");
+    WriteBytes(directory.path() / "WORTFIXT.DBS", bytes);
+
+    HeadlessProgram headless(ConsoleSettings{false, std::chrono::milliseconds{0}, std::chrono::milliseconds{0}},
+                             directory.path());
+    headless.UseMode("F");
+    headless.search.state.SearchKey = "QXJZW";
+    headless.search.state.KeyLength = 5;
+    OpenSearchScreen(headless.program);
+    std::vector<std::string> codes;
+    headless.terminal.on_present = [&](HeadlessTerminal& terminal) {
+        const std::string code = ScreenText(terminal.presented, {17, 63, 1, 7});
+        if (code.starts_with("T")) codes.push_back(code);
+    };
+    headless.terminal.on_idle = [](HeadlessTerminal& terminal) { terminal.PushKey(Keys::Enter); };
+    ASSERT_EQ(FullTextSearch(headless.program), Feature::MainMenu);
+
+    ASSERT_FALSE(codes.empty());
+    std::vector<long> numbers;
+    for (const std::string& code : codes) {
+        // The number is the digits at the right of the cell.
+        const std::string cell = code.substr(0, 7);
+        const std::size_t digits = cell.find_last_not_of("0123456789") + 1;
+        ASSERT_LT(digits, cell.size()) << code;
+        numbers.push_back(std::stol(cell.substr(digits)));
+    }
+    EXPECT_EQ(codes.front(), "TT/ 101\n") << "the first record at once";
+    EXPECT_EQ(codes.back(), "T100000\n") << "the last record at the end";
+    EXPECT_TRUE(std::is_sorted(numbers.begin(), numbers.end()));
+    const auto between = std::count_if(numbers.begin(), numbers.end(), [](long n) { return n > 101 && n < Last; });
+    EXPECT_GT(between, 0) << "no record number shown while the scan ran";
+    for (const long n : numbers) EXPECT_TRUE(n >= 101 && n <= Last) << n;
 }
 
 }  // namespace

@@ -4,18 +4,11 @@
 // show the same characters and colours, cell by cell, as in the reference
 // terminal (characters a terminal lacks in their one-cell stand-ins). Keys go
 // in as tmux sends them (send-keys with key names).
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
 #include <filesystem>
 #include <functional>
-#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -25,6 +18,7 @@
 #include "base/codepage.hh"
 #include "screen/platform/terminal_charset.hh"
 #include "tests/e2e/picture_view.hh"
+#include "tests/e2e/tmux_server.hh"
 #include "tests/e2e/wortfix_session.hh"
 #include "tests/support/shipped_data_copy.hh"
 #include "tests/support/temporary_directory.hh"
@@ -32,70 +26,6 @@
 
 namespace wortfix::e2e {
 namespace {
-
-using namespace std::chrono_literals;
-
-// Runs a program without a shell; its standard output, or nothing when it
-// could not run or failed.
-std::optional<std::string> Output(const std::vector<std::string>& command)
-{
-    int pipe_ends[2];
-    // Close-on-exec: the tmux server the first command starts must not hold
-    // the pipe open.
-    if (pipe2(pipe_ends, O_CLOEXEC) != 0) return std::nullopt;
-    std::vector<char*> argv;
-    std::vector<std::string> copies = command;
-    for (auto& argument : copies) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    const pid_t child = fork();
-    if (child < 0) return std::nullopt;
-    if (child == 0) {
-        dup2(pipe_ends[1], STDOUT_FILENO);
-        const int null = open("/dev/null", O_RDWR);
-        dup2(null, STDIN_FILENO);
-        dup2(null, STDERR_FILENO);
-        close(pipe_ends[0]);
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
-    close(pipe_ends[1]);
-    std::string text;
-    char buffer[4096];
-    for (ssize_t got; (got = read(pipe_ends[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(got));
-    close(pipe_ends[0]);
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0) {
-    }
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
-    return text;
-}
-
-// One tmux server on a socket of this test's own, ended with it.
-class TmuxServer {
-public:
-    TmuxServer() : socket_("wortfix-test-" + std::to_string(getpid())) {}
-    ~TmuxServer()
-    {
-        const auto path = Run({"display-message", "-p", "#{socket_path}"});
-        Run({"kill-server"});
-        // tmux leaves the socket file behind.
-        if (path && !path->empty()) {
-            std::error_code ignored;
-            std::filesystem::remove(path->substr(0, path->find('\n')), ignored);
-        }
-    }
-    TmuxServer(const TmuxServer&) = delete;
-    TmuxServer& operator=(const TmuxServer&) = delete;
-
-    std::optional<std::string> Run(std::vector<std::string> arguments) const
-    {
-        arguments.insert(arguments.begin(), {"tmux", "-L", socket_, "-f", "/dev/null"});
-        return Output(arguments);
-    }
-
-private:
-    std::string socket_;
-};
 
 // A pane as tmux shows it (capture-pane -e): characters, colours as DOS
 // numbers, bright foregrounds whether by colour or by bold.
@@ -236,7 +166,8 @@ ScreenCell Expected(const ScreenCell& reference, const MatrixCase& c)
     repertoire.charset = c.charset_setting != nullptr ? TerminalCharset::Ascii
                          : c.locale == Locale::Latin1  ? TerminalCharset::Latin1
                                                        : TerminalCharset::Utf8;
-    repertoire.every_cp437_glyph = std::string_view(c.term) != "linux";
+    // The Linux console's fonts have every frame, single, double and mixed.
+    if (std::string_view(c.term) == "linux") repertoire.missing_glyphs = LinuxConsoleMissingGlyphs;
     repertoire.line_drawing = c.line_drawing;
     repertoire.line_drawing_as_unicode = repertoire.charset == TerminalCharset::Utf8;
     ScreenCell cell = reference;
@@ -392,13 +323,10 @@ public:
     // Waits until `shown` holds for the pane; the last capture either way.
     bool WaitFor(const std::function<bool(const PaneView&)>& shown, PaneView& last) const
     {
-        const auto deadline = std::chrono::steady_clock::now() + 15s;
-        for (;;) {
+        return Eventually([&] {
             last = Capture();
-            if (shown(last)) return true;
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            std::this_thread::sleep_for(20ms);
-        }
+            return shown(last);
+        });
     }
 
 private:

@@ -2,6 +2,8 @@
 #include "maintenance/demo_browser.hh"
 
 #include <cctype>
+#include <chrono>
+#include <vector>
 
 #include "tests/support/maintenance_fixture.hh"
 #include "tests/support/screen_dump.hh"
@@ -94,6 +96,50 @@ TEST_F(DemoBrowserTest, EscEndsTheDemonstrationAsF1Does)
     EXPECT_FALSE(files.database.IsOpen());
     EXPECT_EQ(Values(console.screen().Cells()), " WORTFIXA |  1 |  101 |     101 |") << "the first step, not the second";
     EXPECT_FALSE(EndBoxShown(console.screen().Cells()));
+}
+
+// The pause waits for keys: F1 or Esc pressed during a long pause ends the
+// run at once, without the pause's end or a second step.
+TEST_F(DemoBrowserTest, AnEndKeyDuringThePauseEndsTheRunAtOnce)
+{
+    constexpr std::chrono::seconds LongPause{20};
+    for (const KeyCode& key : {Keys::F(1), Keys::Esc}) {
+        SCOPED_TRACE(key == Keys::Esc ? "Esc" : "F1");
+        std::vector<std::string> steps;  // each step once, however often it is presented
+        terminal.on_present = [&](HeadlessTerminal& t) {
+            if (!StepShown(t.presented) || (!steps.empty() && steps.back() == Values(t.presented))) return;
+            steps.push_back(Values(t.presented));
+            if (steps.size() == 1) t.PushKey(key);
+        };
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(RunDemo(program, LongPause), Feature::MainMenu);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, LongPause / 2) << "the key waited for the pause's end";
+        EXPECT_EQ(steps, std::vector<std::string>{" WORTFIXA |  1 |  101 |     101 |"});
+        EXPECT_FALSE(files.database.IsOpen());
+        windows.CloseWindow();
+        console.screen().ClearScreen();
+    }
+}
+
+// Other keys, and the mouse moving all the while, neither end the pause nor
+// shorten it: the next step comes when the pause is over.
+TEST_F(DemoBrowserTest, OtherKeysDuringThePauseKeepItsPace)
+{
+    constexpr std::chrono::milliseconds Pause{120};
+    std::vector<std::chrono::steady_clock::time_point> shown;
+    std::string last;
+    terminal.on_present = [&](HeadlessTerminal& t) {
+        if (!StepShown(t.presented) || Values(t.presented) == last) return;
+        last = Values(t.presented);
+        shown.push_back(std::chrono::steady_clock::now());
+        t.PushKey(shown.size() < 3 ? OrdinaryKey('x') : Keys::F(1));
+    };
+    terminal.on_idle = [](HeadlessTerminal& t) { t.PushMouse(0, 12, 40); };
+    EXPECT_EQ(RunDemo(program, Pause), Feature::MainMenu);
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_GE(shown[1] - shown[0], Pause);
+    EXPECT_GE(shown[2] - shown[1], Pause);
+    EXPECT_EQ(Values(console.screen().Cells()), " WORTFIXA |  1 |  103 |     103 |");
 }
 
 TEST_F(DemoBrowserTest, F1PendingBeforeTheFirstStepEndsBeforeAnyValueIsShown)

@@ -23,7 +23,7 @@ expected="$scratch/expected"
         ./usr/share/bash-completion/completions/wortfix ./usr/share/bash-completion/completions/wortfix-db \
         ./usr/share/doc/wortfix/README.md.gz ./usr/share/doc/wortfix/changelog.gz ./usr/share/doc/wortfix/copyright \
         ./usr/share/man/man1/wortfix-db.1.gz ./usr/share/man/man1/wortfix.1.gz \
-        ./usr/share/man/de/man1/wortfix.1.gz \
+        ./usr/share/man/de/man1/wortfix-db.1.gz ./usr/share/man/de/man1/wortfix.1.gz \
         ./usr/share/wortfix/master/COPYING.thesaurus ./usr/share/wortfix/master/README.md \
         ./usr/share/wortfix/master/WORTFIX0.DBS
     for letter in {A..Z}; do echo "./usr/share/wortfix/master/WORTFIX$letter.DBS"; done
@@ -50,10 +50,10 @@ grep -q 'OpenThesaurus' "$copyright" || fail "copyright nennt die Herkunft der D
 # The English pages in man1 and the German ones in de/man1, all compressed;
 # an English page holds nothing a C locale cannot show, and man shows it
 # there without a warning.
-for page in man1/wortfix man1/wortfix-db de/man1/wortfix; do
+for page in man1/wortfix man1/wortfix-db de/man1/wortfix de/man1/wortfix-db; do
     gzip -t "$root/usr/share/man/$page.1.gz" || fail "$page.1.gz ist nicht gzip-komprimiert"
 done
-for page in wortfix; do
+for page in wortfix wortfix-db; do
     source_page="$root/usr/share/man/man1/$page.1.gz"
     if zcat "$source_page" | LC_ALL=C grep -qn '[^ -~]'; then
         fail "man1/$page.1 enthält Zeichen außerhalb von ASCII: $(zcat "$source_page" | LC_ALL=C grep -n '[^ -~]' | head -3)"
@@ -64,7 +64,9 @@ for page in wortfix; do
         fail "man zeigt man1/$page.1 unter LANG=C mit Zeichen außerhalb von ASCII"
     fi
 done
-zcat "$root/usr/share/man/de/man1/wortfix.1.gz" | grep -q '^\.SH BESCHREIBUNG$' || fail "de/man1/wortfix.1 ist nicht deutsch"
+for page in wortfix wortfix-db; do
+    zcat "$root/usr/share/man/de/man1/$page.1.gz" | grep -q '^\.SH BESCHREIBUNG$' || fail "de/man1/$page.1 ist nicht deutsch"
+done
 zcat "$root/usr/share/doc/wortfix/README.md.gz" | head -1 | grep -q '^# WORTFIX ' || fail "README.md.gz ist nicht die README"
 
 # One language to the package manager: the synopsis and the long description.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "tools/wortfix-db/tool_messages.hh"
+
 namespace wortfix {
 namespace {
 
@@ -60,7 +62,7 @@ CommandLineReading ReadCommandLine(const CommandDescription& command, const std:
         // A command that takes no options reads a word with '-' as a wrong operand.
         if (command.options.empty()) return wrong(std::string(command.wrong_operands));
         Named named = Recognise(command, argument);
-        if (named.option == nullptr) return wrong("unbekannte Option " + argument);
+        if (named.option == nullptr) return wrong("unbekannte Option " + Echoed(argument));
         const OptionDescription& option = *named.option;
         line.given.push_back(&option);
         if (option.takes == OptionValue::None) continue;

@@ -20,7 +20,7 @@ struct CommandLine {
     std::vector<std::string> operands;
     std::optional<std::filesystem::path> directory;  // --dir
     std::chrono::seconds wait = DefaultLockWait;    // --wait
-    ColourChoice colour = ColourChoice::Never;       // --color
+    ColourChoice colour = ColourChoice::Auto;        // --color
     unsigned threads = 0;                            // -j; 0: one per processor core
     std::vector<const OptionDescription*> given;
 

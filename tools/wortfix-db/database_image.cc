@@ -1,13 +1,8 @@
 #include "tools/wortfix-db/database_image.hh"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <vector>
 
-#include "base/file_error.hh"
 #include "records/text_number.hh"
 
 namespace wortfix {
@@ -51,30 +46,6 @@ void DatabaseImage::ForEach(RecordNumber first, RecordNumber last,
 {
     ForEachRecord([this](RecordNumber n, std::span<char> buffer) { file_.ReadRecords(n, buffer); }, first, last,
                   visit);
-}
-
-std::optional<std::string> ReadWholeFile(const std::filesystem::path& path)
-{
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT) return std::nullopt;
-        throw FileError(errno, path.string(), "ReadWholeFile");
-    }
-    std::string contents;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            const int error = errno;
-            ::close(fd);
-            throw FileError(error, path.string(), "ReadWholeFile");
-        }
-        if (got == 0) break;
-        contents.append(buffer, static_cast<std::size_t>(got));
-    }
-    ::close(fd);
-    return contents;
 }
 
 }  // namespace wortfix

@@ -5,7 +5,6 @@
 
 #include <filesystem>
 #include <functional>
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -53,9 +52,5 @@ public:
 private:
     RecordFile file_;
 };
-
-// The file's contents, or nothing when it does not exist; for the tool's
-// text sources, which may be pipes. Throws FileError for any other failure.
-std::optional<std::string> ReadWholeFile(const std::filesystem::path& path);
 
 }  // namespace wortfix

@@ -5,20 +5,84 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 
 #include "base/file_error.hh"
-#include "tools/wortfix-db/database_image.hh"
+#include "records/regular_file.hh"
 
 namespace wortfix {
+namespace {
+
+constexpr const char* Place = "ReadWholeFile";
+constexpr std::string_view WrongKindRemedy = "Bitte eine Textdatei oder eine Pipe als Quelle nennen.";
+
+// The text of fd; within the bounds of a piped source where bounded (a
+// pipe, a regular file the system gives no size for).
+std::string ReadWhole(int fd, const std::string& name, bool bounded)
+{
+    std::string text;
+    std::size_t line_start = 0;
+    std::size_t lines = 0;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got == 0) return text;
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            throw FileError(errno, name, Place);
+        }
+        if (!bounded) {
+            text.append(buffer, static_cast<std::size_t>(got));
+            continue;
+        }
+        if (text.size() + static_cast<std::size_t>(got) > PipedSourceBytes)
+            throw FileError::Described(EFBIG, name, Place,
+                                       "Fehler beim Lesen in " + name + ": mehr als " +
+                                           std::to_string(PipedSourceBytes >> 20) + " MiB aus einer Pipe (Fehler " +
+                                           std::to_string(EFBIG) +
+                                           "). Es wurde nichts geschrieben; eine so große Quelle bitte als Datei nennen.");
+        // Grown by doubling, but never beyond the bound.
+        if (text.size() + static_cast<std::size_t>(got) > text.capacity())
+            text.reserve(std::min(PipedSourceBytes, std::max(2 * text.capacity(), text.size() + sizeof buffer)));
+        for (ssize_t i = 0; i < got; ++i) {
+            if (buffer[i] != '\n') continue;
+            ++lines;
+            line_start = text.size() + static_cast<std::size_t>(i) + 1;
+        }
+        text.append(buffer, static_cast<std::size_t>(got));
+        if (text.size() - line_start > PipedSourceLineBytes)
+            throw FileError::Described(EFBIG, name, Place,
+                                       "Fehler beim Lesen in " + name + ": Zeile " + std::to_string(lines + 1) +
+                                           " ist länger als " + std::to_string(PipedSourceLineBytes) +
+                                           " Byte, länger als jeder Eintrag (Fehler " + std::to_string(EFBIG) +
+                                           "). Es wurde nichts geschrieben; bitte die Quelle prüfen.");
+    }
+}
+
+}  // namespace
 
 SourceFile::SourceFile(const std::filesystem::path& path)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw FileError(errno, path.string(), "ReadWholeFile");
+    const std::string name = path.string();
+    // The kind first, so that no device is even opened.
+    struct stat named {};
+    if (::stat(path.c_str(), &named) == 0 && !S_ISREG(named.st_mode) && !S_ISFIFO(named.st_mode))
+        throw NonRegularRefusal(named.st_mode, name, Place, WrongKindRemedy);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) throw FileError(errno, name, Place);
     struct stat status {};
-    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0) {
+    if (::fstat(fd, &status) != 0) {
+        const int failure = errno;
+        ::close(fd);
+        throw FileError(failure, name, Place);
+    }
+    if (!S_ISREG(status.st_mode) && !S_ISFIFO(status.st_mode)) {
+        ::close(fd);
+        throw NonRegularRefusal(status.st_mode, name, Place, WrongKindRemedy);
+    }
+    if (S_ISREG(status.st_mode) && status.st_size > 0) {
         void* mapping = ::mmap(nullptr, static_cast<std::size_t>(status.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
         if (mapping != MAP_FAILED) {
             ::close(fd);
@@ -29,10 +93,14 @@ SourceFile::SourceFile(const std::filesystem::path& path)
             return;
         }
     }
+    try {
+        // A regular file that could not be mapped is read as it is, however large.
+        read_ = ReadWhole(fd, name, !S_ISREG(status.st_mode) || status.st_size == 0);
+    } catch (...) {
+        ::close(fd);
+        throw;
+    }
     ::close(fd);
-    auto contents = ReadWholeFile(path);
-    if (!contents) throw FileError(ENOENT, path.string(), "ReadWholeFile");
-    read_ = std::move(*contents);
     text_ = read_;
 }
 

@@ -2,22 +2,64 @@
 
 #include <hunspell/hunspell.hxx>
 
-#include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstdint>
+
+#include "base/error_text.hh"
 #include "base/settings.hh"
+#include "records/regular_file.hh"
 
 namespace wortfix {
 
-std::unique_ptr<SpellingDictionary> SpellingDictionary::Open(const std::filesystem::path& base)
+namespace {
+
+// Far beyond any: the German one takes about a megabyte.
+constexpr std::uintmax_t LargestDictionaryBytes = std::uintmax_t{64} << 20;
+
+// What keeps file from being a part of the dictionary, in words after its
+// name; empty when it is usable.
+std::string UnusablePart(const std::string& file)
+{
+    struct stat status {};
+    if (::stat(file.c_str(), &status) != 0) {
+        if (errno == ENOENT) return "fehlt; Grundformen nur nach Endungen (Paket hunspell-de-de installieren)";
+        return "kann nicht gelesen werden: " + ErrorCauseText(errno) + "; Grundformen nur nach Endungen";
+    }
+    constexpr std::string_view Remedy = "; Grundformen nur nach Endungen (WORTFIX_SPELLING_DICTIONARY prüfen)";
+    if (!S_ISREG(status.st_mode)) {
+        std::error_code error;
+        const std::filesystem::path target = std::filesystem::canonical(file, error);
+        const std::string kind = NonRegularKind(error ? std::filesystem::path(file) : target);
+        return "ist " + (kind.empty() ? std::string("keine Datei") : kind) + ", keine gewöhnliche Datei" +
+               std::string(Remedy);
+    }
+    if (static_cast<std::uintmax_t>(status.st_size) > LargestDictionaryBytes)
+        return "ist " + std::to_string(static_cast<std::uintmax_t>(status.st_size) >> 20) +
+               " MiB groß, zu groß für ein Rechtschreibwörterbuch" + std::string(Remedy);
+    if (::access(file.c_str(), R_OK) != 0)
+        return "kann nicht gelesen werden: " + ErrorCauseText(errno) + "; Grundformen nur nach Endungen";
+    return {};
+}
+
+}  // namespace
+
+SpellingDictionaryOpening SpellingDictionary::Open(const std::filesystem::path& base)
 {
     const std::string affixes = base.string() + ".aff";
     const std::string words = base.string() + ".dic";
-    // Hunspell reports missing files only on its error output and then knows
-    // no word; the files are checked first.
-    if (!std::ifstream(affixes).good() || !std::ifstream(words).good()) return nullptr;
+    // Hunspell reports unusable files only on its error output and then
+    // knows no word; the files are checked first.
+    for (const std::string& file : {words, affixes})
+        if (const std::string unusable = UnusablePart(file); !unusable.empty())
+            return {nullptr, "Das Rechtschreibwörterbuch " + file + " " + unusable};
     auto hunspell = std::make_unique<Hunspell>(affixes.c_str(), words.c_str());
-    if (hunspell->get_dict_encoding() != "UTF-8") return nullptr;
-    return std::unique_ptr<SpellingDictionary>(new SpellingDictionary(std::move(hunspell)));
+    if (hunspell->get_dict_encoding() != "UTF-8")
+        return {nullptr, "Das Rechtschreibwörterbuch " + words +
+                             " ist nicht in UTF-8; Grundformen nur nach Endungen (WORTFIX_SPELLING_DICTIONARY prüfen)"};
+    return {std::unique_ptr<SpellingDictionary>(new SpellingDictionary(std::move(hunspell))), {}};
 }
 
 SpellingDictionary::SpellingDictionary(std::unique_ptr<Hunspell> hunspell) : hunspell_(std::move(hunspell)) {}

@@ -12,11 +12,20 @@ class Hunspell;
 
 namespace wortfix {
 
+class SpellingDictionary;
+
+// The dictionary, or why there is none: one German sentence naming the file.
+struct SpellingDictionaryOpening {
+    std::unique_ptr<SpellingDictionary> dictionary;
+    std::string problem;
+};
+
 class SpellingDictionary {
 public:
-    // The dictionary's two files are base + ".aff" and base + ".dic"; nothing
-    // when either is missing or unreadable.
-    static std::unique_ptr<SpellingDictionary> Open(const std::filesystem::path& base);
+    // The dictionary's two files are base + ".aff" and base + ".dic". Each
+    // must be a regular file of a size a spelling dictionary can have, so
+    // that neither a device nor a FIFO nor a huge file is ever read.
+    static SpellingDictionaryOpening Open(const std::filesystem::path& base);
     ~SpellingDictionary();
 
     // The stems the dictionary gives for word (UTF-8), itself among them when

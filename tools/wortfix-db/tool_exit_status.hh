@@ -11,6 +11,8 @@ inline constexpr int ExitRefused = 1;
 // A wrong call; for lookup and search, as grep answers, also a wrong term and
 // a failing or missing file.
 inline constexpr int ExitWrongCall = 2;
+// A fault of the tool itself, as the program's own.
+inline constexpr int ExitInternalError = 3;
 
 inline constexpr int ExitFound = ExitDone;
 inline constexpr int ExitNothingFound = ExitRefused;

@@ -2,6 +2,7 @@
 
 #include "tools/wortfix-db/bounded_lock_wait.hh"
 #include "tools/wortfix-db/command_line.hh"
+#include "tools/wortfix-db/tool_messages.hh"
 
 namespace wortfix {
 namespace {
@@ -20,7 +21,7 @@ Mistake TakeWait(const Value& value, CommandLine& line)
 {
     if (!value) return "--wait erwartet SEKUNDEN";
     const auto seconds = ParseLockWaitSeconds(*value);
-    if (!seconds) return "--wait erwartet ganze SEKUNDEN von 0 bis 86400, nicht " + *value;
+    if (!seconds) return "--wait erwartet ganze SEKUNDEN von 0 bis 86400, nicht " + Echoed(*value);
     line.wait = *seconds;
     return std::nullopt;
 }
@@ -31,7 +32,7 @@ Mistake TakeColour(const Value& value, CommandLine& line)
     if (when == "auto") line.colour = ColourChoice::Auto;
     else if (when == "always") line.colour = ColourChoice::Always;
     else if (when == "never") line.colour = ColourChoice::Never;
-    else return "--color erwartet auto, always oder never, nicht " + when;
+    else return "--color erwartet auto, always oder never, nicht " + Echoed(when);
     return std::nullopt;
 }
 
@@ -41,7 +42,7 @@ Mistake TakeThreads(const Value& value, CommandLine& line)
     if (!value) return "-j erwartet eine Zahl von Threads";
     const bool digits = !value->empty() && value->size() <= 4 && value->find_first_not_of("0123456789") == std::string::npos;
     const unsigned number = digits ? static_cast<unsigned>(std::stoul(*value)) : 0;
-    if (number < 1) return "-j erwartet eine Zahl von Threads ab 1, nicht " + *value;
+    if (number < 1) return "-j erwartet eine Zahl von Threads ab 1, nicht " + Echoed(*value);
     line.threads = number;
     return std::nullopt;
 }

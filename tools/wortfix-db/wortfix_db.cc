@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <exception>
+#include <filesystem>
 #include <iostream>
 #include <new>
 #include <string>
@@ -14,6 +16,7 @@
 #include "base/descriptor_output.hh"
 #include "base/file_error.hh"
 #include "base/version.hh"
+#include "base/visible_text.hh"
 #include "records/lock_wait.hh"
 #include "tools/wortfix-db/command_line.hh"
 #include "tools/wortfix-db/commands/tool_commands.hh"
@@ -58,7 +61,7 @@ int Run(int argc, char** argv)
     }
     for (const CommandDescription* command : ToolCommands())
         if (name == command->name) return RunCommand(*command, arguments);
-    return UsageError({}, "unbekannter Befehl " + name);
+    return UsageError({}, "unbekannter Befehl " + Echoed(name));
 }
 
 }  // namespace
@@ -84,10 +87,19 @@ int main(int argc, char** argv)
     } catch (const wortfix::FileError& error) {
         std::cerr << error.Report("wortfix-db") << "\n";
         status = wortfix::ExitRefused;
+    } catch (const std::filesystem::filesystem_error& error) {
+        // The standard library's word for a failing file operation: reported
+        // as every failing file is.
+        std::cerr << wortfix::AsFileError(error).Report("wortfix-db") << "\n";
+        status = wortfix::ExitRefused;
     } catch (const std::bad_alloc&) {
         // Whatever the input: one line and a failure, never an abort.
         std::cerr << "wortfix-db: nicht genug Arbeitsspeicher. Bitte Speicher freigeben und es erneut versuchen.\n";
         status = wortfix::ExitRefused;
+    } catch (const std::exception& error) {
+        // A fault of the tool itself, not of the call or the files.
+        std::cerr << "wortfix-db: interner Fehler: " << wortfix::VisibleText(error.what()) << "\n";
+        status = wortfix::ExitInternalError;
     }
     std::cout.rdbuf(previous);
     return status;

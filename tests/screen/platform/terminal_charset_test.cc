@@ -12,9 +12,9 @@ namespace {
 constexpr char XtermLines[] = "`afgijklmnopqrstuvwxyz{|}~";
 constexpr char ConsoleLines[] = "+,-.0`afghijklmnopqrstuvwxyz{|}~";
 
-GlyphRepertoire Repertoire(TerminalCharset charset, bool every_glyph, const char* lines)
+GlyphRepertoire Repertoire(TerminalCharset charset, std::u32string_view missing, const char* lines)
 {
-    return {charset, every_glyph, lines, charset == TerminalCharset::Utf8};
+    return {charset, missing, lines, charset == TerminalCharset::Utf8};
 }
 
 struct GlyphCase {
@@ -39,22 +39,34 @@ TEST_P(Glyphs, OneCellEach)
     EXPECT_EQ(glyph.alternate, c.alternate);
 }
 
-const GlyphRepertoire Utf8Xterm = Repertoire(TerminalCharset::Utf8, true, XtermLines);
-const GlyphRepertoire Console = Repertoire(TerminalCharset::Utf8, false, ConsoleLines);
-const GlyphRepertoire Latin1 = Repertoire(TerminalCharset::Latin1, true, XtermLines);
-const GlyphRepertoire Latin9 = Repertoire(TerminalCharset::Latin9, true, XtermLines);
-const GlyphRepertoire Ascii = Repertoire(TerminalCharset::Ascii, true, XtermLines);
-const GlyphRepertoire NoLines = Repertoire(TerminalCharset::Latin1, true, "");
+const GlyphRepertoire Utf8Xterm = Repertoire(TerminalCharset::Utf8, U"", XtermLines);
+const GlyphRepertoire Console = Repertoire(TerminalCharset::Utf8, LinuxConsoleMissingGlyphs, ConsoleLines);
+const GlyphRepertoire Console8Bit = Repertoire(TerminalCharset::Latin1, LinuxConsoleMissingGlyphs, ConsoleLines);
+const GlyphRepertoire Latin1 = Repertoire(TerminalCharset::Latin1, U"", XtermLines);
+const GlyphRepertoire Latin9 = Repertoire(TerminalCharset::Latin9, U"", XtermLines);
+const GlyphRepertoire Ascii = Repertoire(TerminalCharset::Ascii, U"", XtermLines);
+const GlyphRepertoire NoLines = Repertoire(TerminalCharset::Latin1, U"", "");
 
 INSTANTIATE_TEST_SUITE_P(
     Repertoires, Glyphs,
     testing::Values(GlyphCase{"Utf8DoubleLine", Utf8Xterm, "═", "═", false},
                     GlyphCase{"Utf8Shade", Utf8Xterm, "▓", "▓", false},
-                    GlyphCase{"ConsoleDoubleLineIsSingle", Console, "╔", "┌", false},
+                    GlyphCase{"ConsoleDoubleCorner", Console, "╔", "╔", false},
+                    GlyphCase{"ConsoleMixedCrossing", Console, "╪", "╪", false},
                     GlyphCase{"ConsoleDarkShadeIsMedium", Console, "▓", "▒", false},
+                    GlyphCase{"ConsoleLightShade", Console, "░", "░", false},
                     GlyphCase{"ConsoleBlockFromItsFont", Console, "█", "█", false},
+                    GlyphCase{"ConsoleUpperHalfIsBlock", Console, "▀", "█", false},
+                    GlyphCase{"ConsoleLeftHalfIsBlock", Console, "▌", "█", false},
                     GlyphCase{"ConsoleKeepsLatin1", Console, "ß", "ß", false},
+                    GlyphCase{"ConsoleGreekPi", Console, "π", "π", false},
                     GlyphCase{"ConsoleGreekAsAscii", Console, "α", "a", false},
+                    GlyphCase{"ConsoleBulletOperatorAsMiddleDot", Console, "∙", "·", false},
+                    GlyphCase{"ConsoleDiamond", Console, "♦", "♦", false},
+                    GlyphCase{"ConsoleArrow", Console, "→", "→", false},
+                    GlyphCase{"ConsoleHeartAsAscii", Console, "♥", "*", false},
+                    GlyphCase{"Console8BitDoubleLineThroughAlternateSet", Console8Bit, "╔", "l", true},
+                    GlyphCase{"Console8BitDarkShadeThroughAlternateSet", Console8Bit, "▓", "a", true},
                     GlyphCase{"Latin1Umlaut", Latin1, "ä", "\xE4", false},
                     GlyphCase{"Latin1SharpS", Latin1, "ß", "\xDF", false},
                     GlyphCase{"Latin1Half", Latin1, "½", "\xBD", false},
@@ -73,9 +85,29 @@ INSTANTIATE_TEST_SUITE_P(
                     GlyphCase{"WithoutAlternateSetShade", NoLines, "▓", "#", false}),
     [](const testing::TestParamInfo<GlyphCase>& test) { return test.param.name; });
 
+// In UTF-8 the Linux console shows every frame of CP437 (B3-DA: single,
+// double and mixed) as itself, and every glyph its fonts have; only the
+// missing ones take stand-ins.
+TEST(TerminalCharset, TheLinuxConsoleInUtf8ShowsEveryGlyphItsFontsHave)
+{
+    for (int code = 0xB3; code <= 0xDA; ++code) {
+        const char32_t frame = Cp437ToUnicode(static_cast<std::uint8_t>(code));
+        std::string utf8;
+        AppendUtf8(utf8, frame);
+        EXPECT_EQ(GlyphOf(static_cast<std::uint8_t>(code), Console).bytes, utf8) << "code " << code;
+    }
+    for (int code = 1; code < 256; ++code) {
+        const char32_t character = Cp437ToUnicode(static_cast<std::uint8_t>(code));
+        std::string utf8;
+        AppendUtf8(utf8, character);
+        const bool missing = LinuxConsoleMissingGlyphs.find(character) != std::u32string_view::npos;
+        EXPECT_EQ(GlyphOf(static_cast<std::uint8_t>(code), Console).bytes == utf8, !missing) << "code " << code;
+    }
+}
+
 TEST(TerminalCharset, EveryCp437CodeIsOneCellInEveryCharset)
 {
-    for (const GlyphRepertoire& repertoire : {Console, Latin1, Latin9, Ascii, NoLines})
+    for (const GlyphRepertoire& repertoire : {Console, Console8Bit, Latin1, Latin9, Ascii, NoLines})
         for (int code = 0; code < 256; ++code) {
             const Glyph glyph = GlyphOf(static_cast<std::uint8_t>(code), repertoire);
             if (repertoire.charset == TerminalCharset::Utf8) {

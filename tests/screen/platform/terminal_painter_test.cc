@@ -128,7 +128,7 @@ TEST(TerminalPainter, LinesThroughTheAlternateSet)
 {
     TerminalCapabilities capabilities = XtermLike();
     capabilities.reset_attributes = "\x1b[m\x0f";
-    capabilities.glyphs = {TerminalCharset::Latin1, true, "`afgjklmnqtuvwx", false};
+    capabilities.glyphs = {TerminalCharset::Latin1, U"", "`afgjklmnqtuvwx", false};
     capabilities.enter_alternate = "\x0e";
     capabilities.leave_alternate = "\x0f";
     capabilities.enable_alternate = "\x1b(B\x1b)0";

@@ -1,8 +1,8 @@
 // The table of wortfix-db's commands against what else lists them: the bash
 // completion must offer every command and exactly each command's options,
-// the manual page must show every command with each of its options in its
-// synopsis and its description. Each check is also shown to fail on a copy
-// that lacks a command or an option.
+// both manual pages, English and German, must show every command with each
+// of its options in its synopsis and its description. Each check is also
+// shown to fail on a copy that lacks a command or an option.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -166,8 +166,10 @@ std::vector<std::string> ManualPageGaps(const std::string& page, const std::stri
 }
 
 const std::filesystem::path Completion = WORTFIX_DB_COMPLETION;
+const std::filesystem::path EnglishPage = WORTFIX_DB_ENGLISH_PAGE;
 const std::filesystem::path GermanPage = WORTFIX_DB_GERMAN_PAGE;
 
+std::vector<std::string> EnglishPageGaps(const std::string& page) { return ManualPageGaps(page, "SYNOPSIS", "COMMANDS"); }
 std::vector<std::string> GermanPageGaps(const std::string& page) { return ManualPageGaps(page, "ÜBERSICHT", "BEFEHLE"); }
 
 // text with every occurrence of what taken out.
@@ -184,9 +186,23 @@ TEST(CommandTableConsistency, TheCompletionOffersEveryCommandAndExactlyItsOption
     EXPECT_EQ(CompletionGaps(Completion), Gaps{});
 }
 
-TEST(CommandTableConsistency, TheManualPageShowsEveryCommandWithItsOptions)
+TEST(CommandTableConsistency, BothManualPagesShowEveryCommandWithItsOptions)
 {
+    EXPECT_EQ(EnglishPageGaps(ReadBytes(EnglishPage)), Gaps{});
     EXPECT_EQ(GermanPageGaps(ReadBytes(GermanPage)), Gaps{});
+}
+
+// The English page is read in any locale, the C locale among them.
+TEST(CommandTableConsistency, TheEnglishPageIsPlainAscii)
+{
+    const std::string page = ReadBytes(EnglishPage);
+    std::istringstream lines(page);
+    int number = 0;
+    for (std::string line; std::getline(lines, line);) {
+        ++number;
+        EXPECT_TRUE(std::all_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+            << "line " << number << ": " << line;
+    }
 }
 
 TEST(CommandTableConsistency, EachCommandsHelpNamesItsOptions)
@@ -202,27 +218,30 @@ TEST(CommandTableConsistency, ACompletionWithoutACommandOrAnOptionFailsTheCheck)
     TemporaryDirectory scratch;
     const std::string completion = ReadBytes(Completion);
     const struct {
-        std::string removed;
+        std::string removed;  // its first occurrence
         Gaps gaps;
     } cases[] = {
-        {" upgrade\"", {"Vervollständigung: kein Befehl upgrade"}},
+        {" upgrade", {"Vervollständigung: kein Befehl upgrade"}},
         {" --threads=", {"Vervollständigung: search ohne --threads"}},
     };
     for (const auto& mutation : cases) {
-        std::string copy = completion;
-        const std::size_t at = copy.find(mutation.removed);
+        const std::size_t at = completion.find(mutation.removed);
         ASSERT_NE(at, std::string::npos) << mutation.removed;
-        copy.replace(at, mutation.removed.size(), mutation.removed.ends_with('"') ? "\"" : "");
+        std::string copy(completion, 0, at);
+        copy.append(completion, at + mutation.removed.size());
         WriteBytes(scratch / "completion", copy);
         EXPECT_EQ(CompletionGaps(scratch / "completion"), mutation.gaps) << mutation.removed;
     }
 }
 
-TEST(CommandTableConsistency, AManualPageWithoutAnOptionFailsTheCheck)
+TEST(CommandTableConsistency, AManualPageWithoutAnOptionOrACommandFailsTheCheck)
 {
-    const std::string page = ReadBytes(GermanPage);
-    EXPECT_EQ(GermanPageGaps(Without(page, "\\-\\-threads")), Gaps{"BEFEHLE: search ohne --threads"});
-    EXPECT_EQ(GermanPageGaps(Without(page, ".B wortfix-db upgrade\n")), Gaps{"ÜBERSICHT: kein upgrade"});
+    const std::string german = ReadBytes(GermanPage);
+    EXPECT_EQ(GermanPageGaps(Without(german, "\\-\\-threads")), Gaps{"BEFEHLE: search ohne --threads"});
+    EXPECT_EQ(GermanPageGaps(Without(german, ".B wortfix-db upgrade\n")), Gaps{"ÜBERSICHT: kein upgrade"});
+    const std::string english = ReadBytes(EnglishPage);
+    EXPECT_EQ(EnglishPageGaps(Without(english, "\\-\\-threads")), Gaps{"COMMANDS: search ohne --threads"});
+    EXPECT_EQ(EnglishPageGaps(Without(english, ".B wortfix-db upgrade\n")), Gaps{"SYNOPSIS: kein upgrade"});
 }
 
 }  // namespace

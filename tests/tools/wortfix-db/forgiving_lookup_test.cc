@@ -18,8 +18,8 @@ const DictionaryTerms& ShippedTerms()
 
 const SpellingDictionary* InstalledDictionary()
 {
-    static const auto dictionary = SpellingDictionary::Open(SpellingDictionaryBase());
-    return dictionary.get();
+    static const auto opening = SpellingDictionary::Open(SpellingDictionaryBase());
+    return opening.dictionary.get();
 }
 
 std::vector<std::string> Shown(const ForgivingMatch& match)

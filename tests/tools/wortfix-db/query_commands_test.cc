@@ -1,6 +1,8 @@
 // wortfix-db lookup, search, add and export as a script sees them: exit
 // statuses and messages, JSON read back, highlighting, the default data
 // directory, and the bytes of adding and export against the program's own.
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
@@ -108,6 +110,31 @@ TEST_F(QueryCommandsTest, ExitStatusesAndMessagesLikeGrepForLookupAndSearch)
     EXPECT_TRUE(Names(empty.path()).empty());
 }
 
+// However long a word, what is read of it and what is quoted back stay
+// bounded; a NUL byte is quoted escaped.
+TEST_F(QueryCommandsTest, AWordLongerThanATermIsRefusedAndQuotedShortened)
+{
+    const std::string forty(40, 'a');
+    const ToolResult argument = Tool("lookup " + std::string(10000, 'a'));
+    EXPECT_EQ(argument.status, 2);
+    EXPECT_EQ(argument.err, "wortfix-db: Der Suchbegriff „" + forty + "…“ ist 10000 Zeichen lang; das Suchfeld fasst 19\n");
+
+    // 120 MB in one line, under a memory limit that could not hold it.
+    const ToolResult line = Tool("lookup - ", "ulimit -v 100000; head -c 120000000 /dev/zero | tr '\\0' a |");
+    EXPECT_EQ(line.status, 2);
+    EXPECT_EQ(line.err, "wortfix-db: Der Suchbegriff „" + forty + "…“ ist über 1024 Byte lang; das Suchfeld fasst 19\n");
+
+    const ToolResult nul = Tool("lookup - ", "printf 'Ha\\000us\\n  Haus  \\n' |");
+    EXPECT_EQ(nul.status, 2);
+    EXPECT_EQ(nul.err, "wortfix-db: Das Suchfeld nimmt nur Buchstaben, ä ö ü ß und Leerzeichen an, nicht „\\x00“\n");
+    EXPECT_EQ(Lines(nul.out).size(), 3u) << "the next line is answered: " << nul.out;
+
+    // Standard input that cannot be read is no answer "found".
+    const ToolResult unreadable = Tool("lookup - <" + Quoted(scratch.path()));
+    EXPECT_EQ(unreadable.status, 2);
+    EXPECT_NE(unreadable.err.find("Fehler beim Lesen in der Standardeingabe"), std::string::npos) << unreadable.err;
+}
+
 TEST_F(QueryCommandsTest, ForgivingLookupSaysHowItFoundAHitAndSuggestsOnStandardError)
 {
     FixtureDatabase().Group(20, "101", "102", "2").Header("103").Entries(101, {"Straße", "Strähne"}).Write('S');
@@ -198,6 +225,41 @@ TEST_F(QueryCommandsTest, WithoutTheSpellingDictionaryTheEndingsStillLeadToBaseF
     EXPECT_EQ(result.err, "wortfix-db: Das Rechtschreibwörterbuch " + (scratch / "fehlt").string() +
                               ".dic fehlt; Grundformen nur nach Endungen (Paket hunspell-de-de installieren)\n"
                               "Übungen → Übung (Grundform)\nHeus → Heu (Grundform)\n");
+}
+
+// A dictionary whose files are no files to read (a device, a FIFO) or far
+// too large is named with the reason and left out, never read.
+TEST_F(QueryCommandsTest, AnUnusableSpellingDictionaryIsNamedWithItsReasonAndLeftOut)
+{
+    FixtureDatabase().Group(21, "101", "101", "1").Header("102").Entries(101, {"Übung"}).Write('U');
+    const auto place = scratch / "woerterbuch";
+    std::filesystem::create_directory(place);
+    std::filesystem::create_symlink("/dev/zero", place / "geraet.dic");
+    std::filesystem::create_symlink("/dev/zero", place / "geraet.aff");
+    ASSERT_EQ(::mkfifo((place / "fifo.dic").c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo((place / "fifo.aff").c_str(), 0600), 0);
+    WriteBytes(place / "gross.aff", "SET UTF-8\n");
+    WriteBytes(place / "gross.dic", "");
+    std::filesystem::resize_file(place / "gross.dic", std::uintmax_t{2} << 30);  // sparse
+    WriteBytes(place / "latin.aff", "SET ISO8859-1\n");
+    WriteBytes(place / "latin.dic", "1\nHaus\n");
+    const struct {
+        const char* base;
+        std::string reason;
+    } cases[] = {
+        {"geraet", ".dic ist ein Gerät, keine gewöhnliche Datei"},
+        {"fifo", ".dic ist ein FIFO, keine gewöhnliche Datei"},
+        {"gross", ".dic ist 2048 MiB groß, zu groß für ein Rechtschreibwörterbuch"},
+        {"latin", ".dic ist nicht in UTF-8"},
+    };
+    for (const auto& c : cases) {
+        const ToolResult result = Tool("lookup Übungen", "WORTFIX_SPELLING_DICTIONARY=" + Quoted(place / c.base) + " ");
+        EXPECT_EQ(result.status, 0) << c.base;
+        EXPECT_EQ(ToolHits(result.out).size(), 1u) << c.base;
+        EXPECT_EQ(result.err, "wortfix-db: Das Rechtschreibwörterbuch " + (place / c.base).string() + c.reason +
+                                  "; Grundformen nur nach Endungen (WORTFIX_SPELLING_DICTIONARY prüfen)\n"
+                                  "Übungen → Übung (Grundform)\n");
+    }
 }
 
 // Whatever a refused argument holds, the message quoting it reaches the

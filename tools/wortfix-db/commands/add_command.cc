@@ -28,7 +28,7 @@ int Add(const CommandLine& line)
         const std::string& typed = line.operands[k];
         const auto text = Utf8ToCp437(typed);
         if (!text) {
-            Complain(std::string(Names[k]) + " „" + typed +
+            Complain(std::string(Names[k]) + " „" + Echoed(typed) +
                      "“ enthält ein Zeichen ohne Code in Codepage 437; nichts geschrieben");
             return ExitRefused;
         }
@@ -40,7 +40,7 @@ int Add(const CommandLine& line)
             }
         }
         if (text->size() > Widths[k]) {
-            Complain(std::string(Names[k]) + " „" + typed + "“ hat " + std::to_string(text->size()) +
+            Complain(std::string(Names[k]) + " „" + Echoed(typed) + "“ hat " + std::to_string(text->size()) +
                      " Zeichen, das Feld fasst " + std::to_string(Widths[k]) + "; nichts geschrieben");
             return ExitRefused;
         }

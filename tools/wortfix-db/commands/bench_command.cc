@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "base/file_error.hh"
 #include "base/german_numbers.hh"
 #include "records/database_files.hh"
 #include "records/letter_rules.hh"
@@ -29,7 +30,13 @@ int Bench(const CommandLine& line)
     int databases = 0;
     const auto start = std::chrono::steady_clock::now();
     for (const char letter : DatabaseLetters) {
-        if (!std::filesystem::exists(directory / *DatabaseFileName(letter))) continue;
+        std::error_code error;
+        const std::string name = *DatabaseFileName(letter);
+        if (!std::filesystem::exists(directory / name, error)) {
+            // Missing is passed over; a path the system cannot even look at is a failing file.
+            if (error) throw FileError(error.value(), name, "ReadWholeFile");
+            continue;
+        }
         if (!files.database.Open(letter)) continue;
         ++databases;
         const RecordNumber count = files.database.RecordCount();

@@ -35,7 +35,7 @@ int Dump(const CommandLine& line)
     for (std::size_t i = 1; i < operands.size(); ++i) {
         const std::string& operand = operands[i];
         const char letter = operand.size() == 1 ? UpperCase(operand[0]) : '\0';
-        if (!IsDatabaseLetter(letter)) return UsageError("dump", "kein Datenbank-Buchstabe: " + operand);
+        if (!IsDatabaseLetter(letter)) return UsageError("dump", "kein Datenbank-Buchstabe: " + Echoed(operand));
         letters += letter;
     }
     if (IsMissingDirectory(operands[0])) return ExitRefused;

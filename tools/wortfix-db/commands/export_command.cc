@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "base/german_numbers.hh"
+#include "base/visible_text.hh"
 #include "records/database_files.hh"
 #include "records/letter_rules.hh"
 #include "records/private_library.hh"
@@ -53,7 +54,7 @@ int Export(const CommandLine& line)
         const RecordNumber records = ExportPrivateEntries(files, target);
         files.CloseAllFiles();
         if (records == 0) continue;
-        std::cout << (target / *ExportFileName(letter)).string() << ": " << Counted(records, "Satz", "Sätze") << "\n";
+        std::cout << VisibleText((target / *ExportFileName(letter)).string()) << ": " << Counted(records, "Satz", "Sätze") << "\n";
         ++written;
     }
     std::cout << Counted(written, "Datei", "Dateien") << " geschrieben\n";

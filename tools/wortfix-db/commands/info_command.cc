@@ -1,33 +1,27 @@
 // wortfix-db info: the information-line file WORTFIX0.DBS from a text.
-#include <cerrno>
 #include <filesystem>
 #include <iostream>
 
 #include "base/file_error.hh"
 #include "base/german_numbers.hh"
+#include "base/visible_text.hh"
 #include "records/atomic_file.hh"
 #include "records/info_file.hh"
 #include "tools/wortfix-db/command_line.hh"
 #include "tools/wortfix-db/commands/tool_commands.hh"
-#include "tools/wortfix-db/database_image.hh"
+#include "tools/wortfix-db/source_file.hh"
 #include "tools/wortfix-db/source_text.hh"
 #include "tools/wortfix-db/tool_messages.hh"
 
 namespace wortfix {
 namespace {
 
-std::string ReadSource(const std::string& file)
-{
-    auto contents = ReadWholeFile(file);
-    if (!contents) throw FileError(ENOENT, file, "ReadWholeFile");
-    return *contents;
-}
-
 int Info(const CommandLine& line)
 {
     const std::string& source_file = line.operands[0];
     const std::string& directory = line.operands[1];
-    const InfoSource source = ReadInfoSource(ReadSource(source_file));
+    const SourceFile file(source_file);
+    const InfoSource source = ReadInfoSource(file.Text());
     if (!source.problems.empty()) return ReportSourceProblems(source_file, source.problems);
     std::string records;
     for (const auto& text : source.lines) records += text;
@@ -38,7 +32,7 @@ int Info(const CommandLine& line)
     RemoveStaleTemporaries(target);
     WriteFileAtomically(target, records);
     if (const int failure = SyncDirectory(directory)) throw FileError(failure, directory, "Info");
-    std::cout << InfoFileName << " in " << directory << ": "
+    std::cout << InfoFileName << " in " << VisibleText(directory) << ": "
               << Counted(static_cast<long long>(source.lines.size()), "Zeile", "Zeilen") << "\n";
     return ExitDone;
 }

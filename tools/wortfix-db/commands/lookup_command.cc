@@ -2,6 +2,8 @@
 // and, where the term itself is none, its spellings with ä ö ü ß, its base
 // forms and terms like it.
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -10,6 +12,7 @@
 #include <string_view>
 
 #include "base/codepage.hh"
+#include "base/file_error.hh"
 #include "base/visible_text.hh"
 #include "records/database_files.hh"
 #include "records/letter_rules.hh"
@@ -28,20 +31,49 @@
 namespace wortfix {
 namespace {
 
+// A line of standard input is kept up to this many bytes from its first
+// non-blank: far more than a term of 19 characters takes, far less than
+// would burden the memory.
+constexpr std::size_t KeptLineBytes = 1024;
+
+struct InputLine {
+    std::string text;
+    bool cut = false;  // longer than KeptLineBytes
+};
+
+// The next line of standard input, blanks around it left out; false at its
+// end. A failing read is a failing file.
+bool ReadInputLine(InputLine& line)
+{
+    line.text.clear();
+    line.cut = false;
+    bool any = false;
+    int c = EOF;
+    while ((c = std::getc(stdin)) != EOF) {
+        any = true;
+        if (c == '\n') break;
+        if (line.text.empty() && (c == ' ' || c == '\t' || c == '\r')) continue;
+        if (line.text.size() < KeptLineBytes) line.text += static_cast<char>(c);
+        else line.cut = true;
+    }
+    if (c == EOF && std::ferror(stdin)) throw FileError(errno, "der Standardeingabe", "beim Lesen");
+    if (!line.cut) line.text.erase(line.text.find_last_not_of(" \t\r") + 1);
+    return any;
+}
+
 // The words of the command line, a "-" among them standing for the lines of
-// standard input (blanks around a line and empty lines left out).
-template <typename Answer>
-void ForEachWord(const std::vector<std::string>& operands, Answer&& answer)
+// standard input (empty lines left out); a line too long to keep is refused.
+template <typename Answer, typename Refuse>
+void ForEachWord(const std::vector<std::string>& operands, Answer&& answer, Refuse&& refuse_overlong)
 {
     for (const std::string& operand : operands) {
         if (operand != "-") {
             answer(operand);
             continue;
         }
-        for (std::string line; std::getline(std::cin, line);) {
-            const std::size_t first = line.find_first_not_of(" \t\r");
-            if (first == std::string::npos) continue;
-            answer(line.substr(first, line.find_last_not_of(" \t\r") - first + 1));
+        for (InputLine line; ReadInputLine(line);) {
+            if (line.cut) refuse_overlong(line.text);
+            else if (!line.text.empty()) answer(line.text);
         }
     }
 }
@@ -52,11 +84,11 @@ std::optional<std::string> SearchFieldTerm(const std::string& typed, SearchState
 {
     const auto term = Utf8ToCp437(typed);
     if (!term) {
-        Complain("Der Suchbegriff „" + typed + "“ enthält ein Zeichen ohne Code in Codepage 437");
+        Complain("Der Suchbegriff „" + Echoed(typed) + "“ enthält ein Zeichen ohne Code in Codepage 437");
         return std::nullopt;
     }
     if (term->size() > SearchFieldWidth) {
-        Complain("Der Suchbegriff „" + typed + "“ ist " + std::to_string(term->size()) +
+        Complain("Der Suchbegriff „" + Echoed(typed) + "“ ist " + std::to_string(term->size()) +
                  " Zeichen lang; das Suchfeld fasst 19");
         return std::nullopt;
     }
@@ -147,7 +179,7 @@ private:
         const ForgivingMatch match = forgiving.Find(term);
         if (!match.terms.empty() && match.kind != MatchKind::Direct) {
             for (const DictionaryTerm* found : match.terms) {
-                Note(typed + " → " + Cp437ToUtf8(found->shown) + " (" + std::string(MatchNote(match)) + ")");
+                Note(Echoed(typed) + " → " + Cp437ToUtf8(found->shown) + " (" + std::string(MatchNote(match)) + ")");
                 PrintEntries(*found, Members(typed, match.kind));
             }
             return ExitFound;
@@ -212,11 +244,9 @@ private:
     {
         if (!dictionary_opened_) {
             dictionary_opened_ = true;
-            const std::filesystem::path base = SpellingDictionaryBase();
-            dictionary_ = SpellingDictionary::Open(base);
-            if (!dictionary_)
-                Complain("Das Rechtschreibwörterbuch " + base.string() +
-                         ".dic fehlt; Grundformen nur nach Endungen (Paket hunspell-de-de installieren)");
+            SpellingDictionaryOpening opening = SpellingDictionary::Open(SpellingDictionaryBase());
+            dictionary_ = std::move(opening.dictionary);
+            if (!dictionary_) Complain(opening.problem);
         }
         return dictionary_.get();
     }
@@ -235,8 +265,16 @@ int Lookup(const CommandLine& line)
 {
     LookupRun run(line);
     int status = ExitFound;
-    ForEachWord(line.operands, [&](const std::string& word) { status = std::max(status, run.Answer(word)); });
-    return status;
+    return ReportingFileFailures([&] {
+        ForEachWord(
+            line.operands, [&](const std::string& word) { status = std::max(status, run.Answer(word)); },
+            [&](const std::string& start) {
+                Complain("Der Suchbegriff „" + Echoed(start) + "“ ist über " + std::to_string(KeptLineBytes) +
+                         " Byte lang; das Suchfeld fasst 19");
+                status = ExitTrouble;
+            });
+        return status;
+    });
 }
 
 constexpr OverviewLine Overview[] = {

@@ -25,12 +25,16 @@
 namespace wortfix {
 namespace {
 
+// Hits are coloured on a terminal that shows colours, unless NO_COLOR (any
+// non-empty value) asks for none; never into a pipe or a file, unless
+// --color=always forces it.
 EntryFormat TextFormat(const CommandLine& line)
 {
     if (line.Has(JsonOption)) return EntryFormat::Json;
+    SettingsReader settings;
     const bool colours = line.colour == ColourChoice::Always ||
                          (line.colour == ColourChoice::Auto && ::isatty(STDOUT_FILENO) == 1 &&
-                          SettingsReader().Text("TERM", "dumb") != "dumb");
+                          settings.Text("TERM", "dumb") != "dumb" && settings.Text("NO_COLOR", "").empty());
     return colours ? EntryFormat::HighlightedText : EntryFormat::Text;
 }
 
@@ -40,7 +44,7 @@ int Search(const CommandLine& line)
     if (typed.empty()) return UsageError("search", "TEXT ist leer");
     const auto text = Utf8ToCp437(typed);
     if (!text) {
-        Complain("Der Text „" + typed + "“ enthält ein Zeichen ohne Code in Codepage 437");
+        Complain("Der Text „" + Echoed(typed) + "“ enthält ein Zeichen ohne Code in Codepage 437");
         return ExitTrouble;
     }
 
@@ -83,8 +87,8 @@ constexpr OptionUse Options[] = {
     {&DirOption, "die Datenbanken dort (sonst wie bei lookup)"},
     {&JsonOption, "JSON Lines: ein JSON-Objekt je Zeile, mit \"positions\""},
     {&ColourOption,
-     "Vorkommen farbig: auto (auf einem Terminal; ohne WANN),\n"
-     "always oder never (Vorgabe)"},
+     "Vorkommen farbig: auto (Vorgabe: auf einem Terminal, wenn\n"
+     "NO_COLOR nicht gesetzt ist), always oder never"},
     {&ThreadsOption,
      "mit N Threads suchen (Vorgabe: so viele, wie der Rechner\n"
      "Prozessorkerne hat); die Ausgabe bleibt dieselbe"},

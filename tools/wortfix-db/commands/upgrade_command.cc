@@ -49,7 +49,8 @@ int Upgrade(const CommandLine& line)
         Complain("es wurde nichts geändert");
         return ExitRefused;
     }
-    std::cout << UpgradeReport(summary) << "\n";
+    // The report names the backup, below a directory the call may have named.
+    std::cout << VisibleText(UpgradeReport(summary)) << "\n";
     return ExitDone;
 }
 
