@@ -8,14 +8,13 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
-#include <optional>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "base/codepage.hh"
-#include "base/file_error.hh"
 #include "base/settings.hh"
 #include "base/version.hh"
 #include "base/visible_text.hh"
