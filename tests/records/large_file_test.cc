@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "records/record_file.hh"
+#include "tests/support/memory_limit.hh"
 #include "tests/support/temporary_directory.hh"
 #include "tests/support/tool_run.hh"
 
@@ -14,15 +15,14 @@ namespace wortfix {
 namespace {
 
 constexpr std::uintmax_t FileBytes = 250000 * 100;  // about 24 MB
-const std::string MemoryLimit = "ulimit -v 12000;";  // kilobytes, half the file
+const std::string LimitToHalfTheFile = MemoryLimit(12000);
 
+// What these tests show needs the limit, which the sanitizers leave no room for.
 class LargeFile : public testing::Test {
 protected:
     void SetUp() override
     {
-#ifdef WORTFIX_SANITIZE
-        GTEST_SKIP() << "AddressSanitizer reserves more address space at start than ulimit -v leaves";
-#endif
+        if (LimitToHalfTheFile.empty()) GTEST_SKIP() << "no memory limit under the sanitizers";
     }
 };
 
@@ -42,7 +42,7 @@ TEST_F(LargeFile, CheckDumpAndBuildStreamAFileLargerThanTheirMemory)
     }
     const RecordNumber count = static_cast<RecordNumber>(FileBytes / 100);
 
-    const ToolResult check = RunTool("check " + Quoted(data), scratch.path(), MemoryLimit);
+    const ToolResult check = RunTool("check " + Quoted(data), scratch.path(), LimitToHalfTheFile);
     EXPECT_EQ(check.status, 1) << check.err;
     EXPECT_EQ(check.err, "");
     EXPECT_NE(check.out.find("WORTFIXA.DBS Satz 101: Feld term, Zeichen 1: Code 0"), std::string::npos) << check.out;
@@ -50,12 +50,12 @@ TEST_F(LargeFile, CheckDumpAndBuildStreamAFileLargerThanTheirMemory)
               std::string::npos)
         << check.out;
 
-    const ToolResult dump = RunTool("dump " + Quoted(data) + " a", scratch.path(), MemoryLimit);
+    const ToolResult dump = RunTool("dump " + Quoted(data) + " a", scratch.path(), LimitToHalfTheFile);
     EXPECT_EQ(dump.status, 0) << dump.err;
     EXPECT_NE(dump.out.find("A\t" + std::to_string(count) + "\tprivate\t\t\t\t\n"), std::string::npos);
 
     const ToolResult build =
-        RunTool("build " + Quoted(scratch / "quelle.tsv") + " " + Quoted(data), scratch.path(), MemoryLimit);
+        RunTool("build " + Quoted(scratch / "quelle.tsv") + " " + Quoted(data), scratch.path(), LimitToHalfTheFile);
     EXPECT_EQ(build.status, 0) << build.err;
     EXPECT_NE(build.out.find(std::to_string(count - 100) + " der Privatbank"), std::string::npos) << build.out;
     EXPECT_EQ(std::filesystem::file_size(a), static_cast<std::uintmax_t>(count) * 100) << "the same whole records";
@@ -66,8 +66,8 @@ TEST_F(LargeFile, ASourceLargerThanTheMemoryEndsWithOneLineNotAnAbort)
     TemporaryDirectory scratch;
     WriteBytes(scratch / "gross.tsv", "");
     std::filesystem::resize_file(scratch / "gross.tsv", FileBytes);
-    const ToolResult build =
-        RunTool("build " + Quoted(scratch / "gross.tsv") + " " + Quoted(scratch / "daten"), scratch.path(), MemoryLimit);
+    const ToolResult build = RunTool("build " + Quoted(scratch / "gross.tsv") + " " + Quoted(scratch / "daten"),
+                                     scratch.path(), LimitToHalfTheFile);
     EXPECT_EQ(build.status, 1);
     EXPECT_NE(build.err.find("Arbeitsspeicher"), std::string::npos) << build.err;
     EXPECT_EQ(std::count(build.err.begin(), build.err.end(), '\n'), 1) << build.err;

@@ -12,6 +12,7 @@
 #include "base/error_text.hh"
 #include "records/info_file.hh"
 #include "records/letter_rules.hh"
+#include "tests/support/memory_limit.hh"
 #include "tests/support/temporary_directory.hh"
 
 namespace wortfix {
@@ -174,7 +175,7 @@ TEST_F(WortfixDbTool, AnInvalidSourceIsReportedByLineAndNothingIsWritten)
 // comes near; and nothing is written.
 TEST_F(WortfixDbTool, ASourceOfTheWrongKindOrBeyondThePipesBoundsIsRefused)
 {
-    const std::string limit = "ulimit -v 400000; ";  // kilobytes: an endless source fails fast, never the machine
+    const std::string limit = MemoryLimit(400000);  // an endless source fails fast, never the machine
     const struct {
         const char* name;
         std::string arguments;
