@@ -1,20 +1,28 @@
-// The limit of the address space a test sets on a program it runs through
-// the shell, and what becomes of it under the sanitizers.
+// A limit on the memory of a command the test runs through the shell, for
+// tests that show a tool stays within bounds whatever its input. Under
+// AddressSanitizer, which reserves its shadow memory up front where
+// `ulimit -v` forbids it, the sanitizer's own limit on resident memory
+// stands in.
 #pragma once
 
 #include <string>
 
 namespace wortfix {
 
-// A shell prefix that limits the address space to `kilobytes`, for a test
-// that a program stays within bounds. The sanitizers reserve far more address
-// space at start than such a limit leaves, so under them it is empty: the
-// test still checks what the program does and says, only not its memory.
-inline std::string MemoryLimit(int kilobytes)
+#if defined(__SANITIZE_ADDRESS__)
+#define WORTFIX_TESTS_UNDER_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define WORTFIX_TESTS_UNDER_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+// Shell commands, ending in "; ", that limit what follows to about kilobytes.
+inline std::string MemoryLimitPrefix(long kilobytes)
 {
-#ifdef WORTFIX_SANITIZE
-    (void)kilobytes;
-    return {};
+#ifdef WORTFIX_TESTS_UNDER_ADDRESS_SANITIZER
+    return "export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}hard_rss_limit_mb=" + std::to_string(kilobytes / 1024) +
+           "; ";
 #else
     return "ulimit -v " + std::to_string(kilobytes) + "; ";
 #endif

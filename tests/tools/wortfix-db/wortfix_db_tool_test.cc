@@ -175,7 +175,7 @@ TEST_F(WortfixDbTool, AnInvalidSourceIsReportedByLineAndNothingIsWritten)
 // comes near; and nothing is written.
 TEST_F(WortfixDbTool, ASourceOfTheWrongKindOrBeyondThePipesBoundsIsRefused)
 {
-    const std::string limit = MemoryLimit(400000);  // an endless source fails fast, never the machine
+    const std::string limit = MemoryLimitPrefix(400000);  // an endless source fails fast, never the machine
     const struct {
         const char* name;
         std::string arguments;
@@ -269,7 +269,8 @@ TEST_F(WortfixDbTool, AFileNameTooLongToLookAtIsAFailingFileNotACrash)
     ASSERT_EQ(deep.string().size(), PATH_MAX - 10u);
     const Result bench = Run("bench '" + deep.string() + "'");
     EXPECT_EQ(bench.status, 1);
-    EXPECT_EQ(bench.err, "wortfix-db: Fehler beim Lesen in WORTFIXA.DBS: " + ErrorCauseText(ENAMETOOLONG) + ".\n");
+    EXPECT_EQ(bench.err, "wortfix-db: Fehler beim Lesen in WORTFIXA.DBS: " + ErrorCauseText(ENAMETOOLONG) + ". " +
+                             ErrorRemedyText(ENAMETOOLONG) + "\n");
     EXPECT_EQ(bench.out, "");
 }
 
