@@ -128,7 +128,11 @@ int Run(const std::string& arguments, TerminalCharset locale_charset)
     const std::filesystem::path export_directory = ExportDirectorySetting(settings);
     ReportSettingWarnings(settings.Warnings());
     StartLockWait start_wait;
-    const std::filesystem::path data_directory = PrepareDataDirectory(settings, &start_wait);
+    std::vector<std::string> data_notices;
+    const std::filesystem::path data_directory = PrepareDataDirectory(settings, &start_wait, &data_notices);
+    // Said before the screen starts, so that it stands on the terminal when
+    // the program ends; the program starts as usual.
+    for (const std::string& notice : data_notices) std::cerr << "WORTFIX: " << VisibleText(notice) << std::endl;
     std::unique_ptr<Speaker> speaker = MakeSpeaker(speaker_settings);
 
     InstallTerminalRestore();

@@ -24,6 +24,7 @@ constexpr Cause Causes[] = {
     {EISDIR, "ist ein Verzeichnis, keine Datei", "Bitte das Verzeichnis entfernen oder umbenennen."},
     {EBUSY, "Datei oder Gerät ist belegt", "Bitte warten, bis das andere Programm fertig ist, und es erneut versuchen."},
     {EFBIG, "Datei zu groß", ""},
+    {ENAMETOOLONG, "Dateiname oder Pfad zu lang", "Bitte einen kürzeren Pfad wählen."},
 };
 
 struct PlaceName {

@@ -1,3 +1,4 @@
+#include "records/directory_listing.hh"
 #include "records/atomic_file.hh"
 
 #include <fcntl.h>
@@ -9,10 +10,9 @@
 
 #include <cctype>
 #include <cerrno>
-#include <fstream>
-#include <iterator>
 
 #include "base/file_error.hh"
+#include "records/regular_file.hh"
 #include "records/write_calls.hh"
 
 namespace wortfix {
@@ -151,11 +151,8 @@ int RemoveStaleTemporaries(const std::filesystem::path& path)
 {
     const std::string prefix = HiddenPrefix(path);
     const std::filesystem::path directory = path.parent_path().empty() ? "." : path.parent_path();
-    std::error_code error;
-    std::filesystem::directory_iterator entries(directory, error);
-    if (error) throw FileError(error.value(), directory.string(), Place);
     int removed = 0;
-    for (const auto& entry : entries) {
+    for (const auto& entry : DirectoryEntries(directory, Place)) {
         const std::string name = entry.path().filename().string();
         if (name.size() != prefix.size() + RandomPart || !name.starts_with(prefix)) continue;
         bool random = true;
@@ -179,13 +176,37 @@ int RemoveStaleTemporaries(const std::filesystem::path& path)
 
 std::optional<std::string> ReadFileIfPresent(const std::filesystem::path& path, const char* place)
 {
-    std::error_code error;
-    if (!std::filesystem::exists(path, error)) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw FileError(errno != 0 ? errno : EIO, path.string(), place);
-    std::string contents{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) throw FileError(errno != 0 ? errno : EIO, path.string(), place);
+    const int fd = OpenRegularFile(path, O_RDONLY, path.string(), place);
+    if (fd < 0) {
+        if (errno == ENOENT) return std::nullopt;
+        throw FileError(errno, path.string(), place);
+    }
+    std::string contents;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            const int error = errno;
+            ::close(fd);
+            throw FileError(error, path.string(), place);
+        }
+        if (got == 0) break;
+        contents.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(fd);
     return contents;
+}
+
+std::optional<std::string> ReadInstalledFileIfPresent(const std::filesystem::path& path, const char* place)
+{
+    std::error_code error;
+    const std::filesystem::path target = std::filesystem::canonical(path, error);
+    if (error) {
+        if (error == std::errc::no_such_file_or_directory) return std::nullopt;
+        throw FileError(error.value(), path.string(), place);
+    }
+    return ReadFileIfPresent(target, place);
 }
 
 int SyncDirectory(const std::filesystem::path& directory)

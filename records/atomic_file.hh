@@ -51,8 +51,13 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::string_view con
                          Existing existing = Existing::Replace);
 
 // The whole file at path, or nothing when no file is there; a file that
-// cannot be read is a FileError at place.
+// cannot be read is a FileError at place. Only a regular file is read, never
+// through a symbolic link: anything else under the name is refused
+// (OpenRegularFile) before it is read.
 std::optional<std::string> ReadFileIfPresent(const std::filesystem::path& path, const char* place);
+// The same for a file of the installed data, which an installation may
+// reach through symbolic links; what they lead to must be a regular file.
+std::optional<std::string> ReadInstalledFileIfPresent(const std::filesystem::path& path, const char* place);
 
 // Removes the temporaries of path that no writer holds any more (their
 // writer was killed before its rename), and only those: regular files named

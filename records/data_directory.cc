@@ -1,3 +1,4 @@
+#include "records/directory_listing.hh"
 #include "records/data_directory.hh"
 
 #include <fcntl.h>
@@ -11,6 +12,7 @@
 #include "base/file_error.hh"
 #include "records/atomic_file.hh"
 #include "records/data_upgrade.hh"
+#include "records/info_file.hh"
 #include "records/letter_rules.hh"
 
 #ifndef WORTFIX_INSTALLED_DATA_DIR
@@ -39,7 +41,7 @@ std::string HomeOfUser(SettingsReader& settings)
 // never touched, and an interrupted copy leaves nothing under the real name.
 void CopyWithoutReplacing(const std::filesystem::path& source, const std::filesystem::path& target)
 {
-    const auto contents = ReadFileIfPresent(source, Place);
+    const auto contents = ReadInstalledFileIfPresent(source, Place);
     if (!contents) throw FileError(ENOENT, source.string(), Place);
     WriteFileAtomically(target, *contents, Existing::Keep);
 }
@@ -53,17 +55,38 @@ FileError Unusable(int error_number, const std::string& directory, const std::st
                                     ". Bitte mit WORTFIX_DATA=VERZEICHNIS ein beschreibbares Verzeichnis angeben.");
 }
 
+// Missing, empty, or holding only what the program put there itself (an
+// empty WORTFIX0.DBS after a start that found no installed data, say): a
+// directory to be filled like an empty one.
 bool IsMissingOrEmpty(const std::filesystem::path& directory)
 {
     std::error_code error;
     if (!std::filesystem::exists(std::filesystem::symlink_status(directory, error))) return true;
-    return std::filesystem::is_directory(directory, error) && std::filesystem::is_empty(directory, error) && !error;
+    if (!std::filesystem::is_directory(directory, error)) return false;
+    try {
+        for (const auto& entry : DirectoryEntries(directory, Place))
+            if (!IsOwnDataFileName(entry.path().filename().string())) return false;
+    } catch (const FileError&) {
+        return false;  // what cannot be listed is not taken for empty
+    }
+    return true;
 }
 
 // Whether the chosen directory gets the installed files now.
 bool IsToBeFilled(const DataDirectoryChoice& choice)
 {
     return choice.per_user || (choice.named && IsMissingOrEmpty(choice.directory));
+}
+
+// "Das Datenverzeichnis … hält keine Datenbank: unter … liegen keine
+// installierten Stammdaten …"
+std::string NoMasterDataText(const std::filesystem::path& directory, const std::filesystem::path& looked)
+{
+    return "Das Datenverzeichnis " + directory.string() + " hält keine Datenbank, und unter " +
+           (looked.empty() ? std::string("(keinem Verzeichnis)") : looked.string()) +
+           " liegen keine installierten Stammdaten, aus denen es sich füllen ließe; das Wörterbuch ist leer. "
+           "Bitte das Paket wortfix installieren oder mit WORTFIX_DATA ein Verzeichnis mit den Datenbanken "
+           "WORTFIXA.DBS … WORTFIXZ.DBS angeben.";
 }
 
 }  // namespace
@@ -104,18 +127,38 @@ std::filesystem::path InstalledDataOfProgram()
     return InstalledDataDirectory(error ? std::filesystem::path() : executable, WORTFIX_INSTALLED_DATA_DIR);
 }
 
+std::filesystem::path InstalledDataPlaceOfProgram()
+{
+    std::error_code error;
+    const auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error || executable.empty()) return WORTFIX_INSTALLED_DATA_DIR;
+    return executable.parent_path().parent_path() / InstalledDataSubdirectory;
+}
+
+bool IsOwnDataFileName(std::string_view name)
+{
+    return name == InfoFileName || name.starts_with(".wortfix-") || name.starts_with(".WORTFIX");
+}
+
 void FillDataDirectory(const std::filesystem::path& to, const std::filesystem::path& from)
 {
     std::error_code error;
     if (from.empty() || !std::filesystem::is_directory(from, error)) return;
     if (std::filesystem::equivalent(from, to, error)) return;
-    std::filesystem::directory_iterator entries(from, error);
-    if (error) throw FileError(error.value(), from.string(), Place);
-    for (const auto& entry : entries) {
+    for (const auto& entry : DirectoryEntries(from, Place)) {
         const std::string name = entry.path().filename().string();
         if (name.empty() || name[0] == '.' || !entry.is_regular_file(error)) continue;
         const auto target = to / name;
-        if (std::filesystem::exists(std::filesystem::symlink_status(target, error))) continue;
+        const auto existing = std::filesystem::symlink_status(target, error);
+        if (name == InfoFileName && std::filesystem::is_regular_file(existing) &&
+            std::filesystem::file_size(target, error) == 0 && !error) {
+            // Created empty by a start that found nothing to fill from: it
+            // holds nothing of the user's.
+            const auto contents = ReadInstalledFileIfPresent(entry.path(), Place);
+            if (contents) WriteFileAtomically(target, *contents);
+            continue;
+        }
+        if (std::filesystem::exists(existing)) continue;
         CopyWithoutReplacing(entry.path(), target);
     }
     if (const int failure = SyncDirectory(to)) throw FileError(failure, to.string(), Place);
@@ -134,7 +177,8 @@ DataDirectoryInputs DataDirectoryInputsFrom(SettingsReader& settings)
     return inputs;
 }
 
-std::filesystem::path PrepareDataDirectory(SettingsReader& settings, LockWait* wait)
+std::filesystem::path PrepareDataDirectory(SettingsReader& settings, LockWait* wait,
+                                           std::vector<std::string>* notices)
 {
     const DataDirectoryInputs inputs = DataDirectoryInputsFrom(settings);
     const DataDirectoryChoice choice = ChooseDataDirectory(inputs);
@@ -159,6 +203,9 @@ std::filesystem::path PrepareDataDirectory(SettingsReader& settings, LockWait* w
             // A directory that takes no stamp (read-only, say) is offered no
             // update, which it could not take either; the dictionary works.
         }
+        if (notices != nullptr && !HoldsDatabaseFiles(choice.directory))
+            notices->push_back(
+                NoMasterDataText(choice.directory, installed.empty() ? InstalledDataPlaceOfProgram() : installed));
     } else if (choice.named && std::filesystem::is_directory(choice.directory, error) &&
                !HoldsDatabaseFiles(choice.directory)) {
         // Most likely a mistyped WORTFIX_DATA: an empty dictionary in a

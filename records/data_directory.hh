@@ -5,6 +5,8 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "base/settings.hh"
 #include "records/lock_wait.hh"
@@ -59,6 +61,15 @@ std::filesystem::path InstalledDataDirectory(const std::filesystem::path& execut
 // The installed master data of the running program: InstalledDataDirectory
 // of its executable, with the configured prefix's directory as fallback.
 std::filesystem::path InstalledDataOfProgram();
+// Where InstalledDataOfProgram looks, whether or not anything is there: for
+// a report that names it.
+std::filesystem::path InstalledDataPlaceOfProgram();
+
+// True for a name the program itself puts into a data directory besides the
+// databases: WORTFIX0.DBS (created empty when missing), its hidden files
+// (".wortfix-stamp", ".wortfix-installed", ".wortfix-update", the journals
+// ".WORTFIX….journal", the temporaries of its atomic writes).
+bool IsOwnDataFileName(std::string_view name);
 
 // Copies each regular file of from that to lacks, through a temporary name
 // in to and a rename that never replaces: an existing file is never touched,
@@ -73,7 +84,12 @@ void FillDataDirectory(const std::filesystem::path& to, const std::filesystem::p
 // absolute path. Throws FileError when that fails, with a report that names
 // the directory and the way out. wait hears of a lock another process holds
 // while the cut-short update is completed (nullptr: waits until it comes).
-std::filesystem::path PrepareDataDirectory(SettingsReader& settings, LockWait* wait = nullptr);
+// A directory that holds only what the program itself put there counts as
+// empty. One to be filled that still holds no database afterwards (no
+// installed data found) gets a German sentence in notices, naming where the
+// installed data were looked for and what to do.
+std::filesystem::path PrepareDataDirectory(SettingsReader& settings, LockWait* wait = nullptr,
+                                           std::vector<std::string>* notices = nullptr);
 
 // The directory to read the dictionary from, preparing nothing: the chosen
 // one, or the installed master data while the chosen one would be filled

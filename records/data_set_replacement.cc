@@ -1,3 +1,4 @@
+#include "records/directory_listing.hh"
 #include "records/data_set_replacement.hh"
 
 #include <fcntl.h>
@@ -5,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
@@ -55,19 +57,18 @@ bool IsBackupName(std::string_view name)
            name.find('/') == std::string_view::npos;
 }
 
-std::string NewBackupName(const std::filesystem::path& directory)
+// Exactly the form NewBackupName gives: "Sicherung-YYYYMMDD-HHMMSS", perhaps
+// with "-N". Only such a directory is ever removed as an older backup, so
+// that one the user named "Sicherung-Fotos" stays.
+bool IsDatedBackupName(std::string_view name)
 {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    ::localtime_r(&now, &local);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-    const std::string base = std::string(BackupPrefix) + stamp;
-    std::string name = base;
-    std::error_code error;
-    for (int n = 2; std::filesystem::exists(std::filesystem::symlink_status(directory / name, error)); ++n)
-        name = base + "-" + std::to_string(n);
-    return name;
+    if (!name.starts_with(BackupPrefix)) return false;
+    name.remove_prefix(std::string_view(BackupPrefix).size());
+    const auto digits = [](std::string_view text) {
+        return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+    };
+    if (name.size() < 15 || !digits(name.substr(0, 8)) || name[8] != '-' || !digits(name.substr(9, 6))) return false;
+    return name.size() == 15 || (name[15] == '-' && digits(name.substr(16)));
 }
 
 // Orders backups by age: the time in the name, then the number after it.
@@ -77,6 +78,32 @@ std::pair<std::string, long> BackupAge(const std::string& name)
     if (name.size() <= timed + 1) return {name, 1};
     return {name.substr(0, timed), std::atol(name.c_str() + timed + 1)};
 }
+
+// A name that sorts after every backup of the same second, even one whose
+// elder namesakes were removed since: the newest backup is always the one
+// an undo takes back, and the one the removal of older ones keeps.
+std::string NewBackupName(const std::filesystem::path& directory)
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    ::localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    const std::string base = std::string(BackupPrefix) + stamp;
+    long last = 0;  // the highest number of this second taken; the bare name is 1
+    for (const auto& entry : DirectoryEntries(directory, Place)) {
+        const std::string name = entry.path().filename().string();
+        if (!IsDatedBackupName(name)) continue;
+        const auto [time, number] = BackupAge(name);
+        if (time == base) last = std::max(last, number);
+    }
+    std::string name = last == 0 ? base : base + "-" + std::to_string(last + 1);
+    std::error_code error;
+    for (long n = last + 2; std::filesystem::exists(std::filesystem::symlink_status(directory / name, error)); ++n)
+        name = base + "-" + std::to_string(n);
+    return name;
+}
+
 
 // Links (or, where the file system has no links, copies) every file of the
 // set that exists into the backup directory.
@@ -175,6 +202,20 @@ void CompleteDatabase(const std::filesystem::path& staged, const std::filesystem
     RenameOrThrow(staged, current);
 }
 
+// Anything but a directory under the working directory's name (a file, a
+// link) is nothing an update left: it stays as it is and is named.
+FileError StagingOccupied(const std::filesystem::path& staging)
+{
+    const std::string kind = NonRegularKind(staging);
+    const std::string name = staging.filename().string();
+    return FileError::Described(EEXIST, staging.string(), Place,
+                                "Die Aktualisierung braucht " + staging.string() +
+                                    " als Arbeitsverzeichnis, dort liegt aber " +
+                                    (kind.empty() ? std::string("eine Datei") : kind) + ". Bitte " + name +
+                                    " entfernen oder umbenennen und die Aktualisierung wiederholen; es wurde "
+                                    "nichts geändert.");
+}
+
 // Rules 3 to 6; a kill before the mark leaves the old set, one after it the
 // new set (rule 7 drops or completes the rest). Returns the backup's name.
 std::string StageAndReplace(const std::filesystem::path& directory, const NamedFiles& files)
@@ -182,8 +223,10 @@ std::string StageAndReplace(const std::filesystem::path& directory, const NamedF
     // Rule 3.
     const auto staging = directory / UpgradeStagingName;
     std::error_code error;
-    if (!std::filesystem::create_directory(staging, error) || error)
-        throw FileError(error ? error.value() : EEXIST, staging.string(), Place);
+    if (!std::filesystem::create_directory(staging, error) || error) {
+        if (!error || error == std::errc::file_exists) throw StagingOccupied(staging);
+        throw FileError(error.value(), staging.string(), Place);
+    }
     SyncOrThrow(directory);
     const std::string backup = NewBackupName(directory);
     WriteFileAtomically(staging / BackupNote, backup + "\n");
@@ -243,7 +286,7 @@ void CompleteOrDropReplacement(const std::filesystem::path& directory, LockWait*
     if (const auto mark = ReadFileIfPresent(staging / DecidedMark, Place)) {
         const auto lengths = DecidedLengths(*mark);
         std::vector<std::filesystem::path> staged;
-        for (const auto& entry : std::filesystem::directory_iterator(staging)) {
+        for (const auto& entry : DirectoryEntries(staging, Place)) {
             const std::string name = entry.path().filename().string();
             if (name == DecidedMark || name == BackupNote || !entry.is_regular_file(error)) continue;
             if (name.starts_with(".")) continue;  // an atomic write's leftover
@@ -321,7 +364,7 @@ std::optional<std::string> NewestBackup(const std::filesystem::path& directory)
 {
     std::optional<std::string> newest;
     std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(directory, error)) {
+    for (const auto& entry : DirectoryEntries(directory, Place)) {
         const std::string name = entry.path().filename().string();
         if (!IsBackupName(name) || !entry.is_directory(error)) continue;
         if (!newest || BackupAge(name) > BackupAge(*newest)) newest = name;
@@ -334,6 +377,26 @@ void RemoveBackup(const std::filesystem::path& directory, const std::string& nam
     std::error_code error;
     std::filesystem::remove_all(directory / name, error);
     SyncOrThrow(directory);
+}
+
+std::vector<std::string> RemoveOlderBackups(const std::filesystem::path& directory, const std::string& kept)
+{
+    std::vector<std::string> older;
+    std::error_code error;
+    for (const auto& entry : DirectoryEntries(directory, Place)) {
+        const std::string name = entry.path().filename().string();
+        if (IsDatedBackupName(name) && entry.is_directory(error) && BackupAge(name) < BackupAge(kept))
+            older.push_back(name);
+    }
+    std::sort(older.begin(), older.end(),
+              [](const std::string& a, const std::string& b) { return BackupAge(a) < BackupAge(b); });
+    std::vector<std::string> removed;
+    for (const std::string& name : older) {
+        std::filesystem::remove_all(directory / name, error);
+        if (!error) removed.push_back(name);
+    }
+    if (!removed.empty()) SyncOrThrow(directory);
+    return removed;
 }
 
 }  // namespace wortfix

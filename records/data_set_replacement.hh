@@ -97,4 +97,9 @@ std::optional<std::string> NewestBackup(const std::filesystem::path& directory);
 // data directory.
 void RemoveBackup(const std::filesystem::path& directory, const std::string& name);
 
+// Removes every backup directory older than kept, the newest, which is all
+// that an undo takes back; returns the names of those removed, oldest
+// first. One that cannot be removed stays and is not named.
+std::vector<std::string> RemoveOlderBackups(const std::filesystem::path& directory, const std::string& kept);
+
 }  // namespace wortfix

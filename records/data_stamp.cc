@@ -2,16 +2,22 @@
 
 #include <sys/stat.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
-#include <fstream>
+#include <limits>
 
+#include "base/error_text.hh"
 #include "base/file_error.hh"
 #include "records/atomic_file.hh"
 #include "records/entry_record.hh"
 #include "records/info_file.hh"
 #include "records/letter_rules.hh"
 #include "records/private_library.hh"
+#include "records/regular_file.hh"
 
 namespace wortfix {
 namespace {
@@ -93,7 +99,7 @@ std::optional<MasterSet> ReadMasterSet(const std::filesystem::path& directory)
     MasterSet set;
     std::string names;
     for (std::size_t i = 0; i < DatabaseLetters.size(); ++i) {
-        auto file = ReadFileIfPresent(directory / *DatabaseFileName(DatabaseLetters[i]), Place);
+        auto file = ReadInstalledFileIfPresent(directory / *DatabaseFileName(DatabaseLetters[i]), Place);
         if (!file || file->size() % EntryRecordLength != 0) return std::nullopt;
         const RecordNumber end = MasterRecordsEnd(*file);
         // An installed database is a whole one: index, header, reserved part.
@@ -106,7 +112,7 @@ std::optional<MasterSet> ReadMasterSet(const std::filesystem::path& directory)
         names += Hex(stamped.file_checksum, 16);
         set.databases[i] = std::move(*file);
     }
-    set.info_lines = ReadFileIfPresent(directory / InfoFileName, Place);
+    set.info_lines = ReadInstalledFileIfPresent(directory / InfoFileName, Place);
     names += set.info_lines ? Hex(DataChecksum(*set.info_lines), 16) : std::string("-");
     set.checksum = DataChecksum(names);
     return set;
@@ -135,7 +141,9 @@ std::string StampText(const DataStamp& stamp)
     for (std::size_t i = 0; i < DatabaseLetters.size(); ++i) {
         const StampedDatabase& database = stamp.databases[i];
         text += DatabaseLetters[i];
-        text += " " + Hex(database.file_checksum, 16) + " ";
+        text += ' ';
+        text += Hex(database.file_checksum, 16);
+        text += ' ';
         text.reserve(text.size() + database.records.size() * 8 + 1);
         for (const std::uint32_t record : database.records) text += Hex(record, 8);
         text += "\n";
@@ -174,15 +182,93 @@ std::optional<DataStamp> ParseStamp(std::string_view text)
     return parsed;
 }
 
-std::optional<DataStamp> ReadDataStampHead(const std::filesystem::path& directory)
+namespace {
+
+// The stamp's bytes, at most limit of them (a stamp is some kilobytes per
+// thousand master records; the head is four short lines), or what keeps
+// them from being read.
+struct StampBytes {
+    std::optional<std::string> text;
+    std::string damage;
+    bool replaceable = true;
+};
+
+StampBytes ReadStampBytes(const std::filesystem::path& directory, std::size_t limit)
 {
     const auto path = directory / DataStampFileName;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::vector<std::string> head;
-    for (std::string line; head.size() < 4 && std::getline(in, line);) head.push_back(line);
-    if (in.bad()) throw FileError(errno != 0 ? errno : EIO, path.string(), Place);
-    return ParseHead(std::vector<std::string_view>(head.begin(), head.end()));
+    StampBytes read;
+    if (const std::string kind = NonRegularKind(path); !kind.empty()) {
+        read.damage = "ist " + kind + ", keine gewöhnliche Datei";
+        struct stat named {};
+        read.replaceable = !(::lstat(path.c_str(), &named) == 0 && S_ISDIR(named.st_mode));
+        return read;
+    }
+    try {
+        const int fd = OpenRegularFile(path, O_RDONLY, path.string(), Place);
+        if (fd < 0) {
+            if (errno != ENOENT) read.damage = "lässt sich nicht lesen: " + ErrorCauseText(errno);
+            return read;
+        }
+        std::string text;
+        char buffer[65536];
+        while (text.size() < limit) {
+            const ssize_t got = ::read(fd, buffer, std::min(sizeof buffer, limit - text.size()));
+            if (got < 0 && errno == EINTR) continue;
+            if (got < 0) {
+                read.damage = "lässt sich nicht lesen: " + ErrorCauseText(errno);
+                ::close(fd);
+                return read;
+            }
+            if (got == 0) break;
+            text.append(buffer, static_cast<std::size_t>(got));
+        }
+        ::close(fd);
+        read.text = std::move(text);
+    } catch (const FileError&) {
+        read.damage = "ist keine gewöhnliche Datei mehr";  // changed between the check and the open
+    }
+    return read;
+}
+
+// The first four lines, or fewer where the text ends.
+std::vector<std::string_view> HeadLines(std::string_view text)
+{
+    std::vector<std::string_view> lines;
+    while (lines.size() < 4) {
+        const std::size_t end = text.find('\n');
+        if (end == std::string_view::npos) break;
+        lines.push_back(text.substr(0, end));
+        text.remove_prefix(end + 1);
+    }
+    return lines;
+}
+
+constexpr std::size_t HeadLimit = 4096;
+
+}  // namespace
+
+StampReading ReadDataStampFile(const std::filesystem::path& directory)
+{
+    StampBytes bytes = ReadStampBytes(directory, std::numeric_limits<std::size_t>::max());
+    StampReading reading{std::nullopt, std::move(bytes.damage), bytes.replaceable};
+    if (!bytes.text) return reading;
+    reading.stamp = ParseStamp(*bytes.text);
+    if (!reading.stamp) reading.damage = bytes.text->empty() ? "ist leer" : "ist abgeschnitten oder verändert";
+    return reading;
+}
+
+std::optional<DataStamp> ReadDataStampHead(const std::filesystem::path& directory)
+{
+    const StampBytes bytes = ReadStampBytes(directory, HeadLimit);
+    if (!bytes.text) return std::nullopt;
+    return ParseHead(HeadLines(*bytes.text));
+}
+
+std::string DamagedStampText(const std::filesystem::path& directory, const std::string& damage)
+{
+    return "Der Stempel " + (directory / DataStampFileName).string() + " " + damage +
+           "; aus welchen Stammdaten die Wortdaten stammen, ist damit unbekannt. Sie werden wie in einem "
+           "Verzeichnis ohne Stempel mit den installierten verglichen, und der Stempel wird neu geschrieben.";
 }
 
 namespace {
@@ -200,9 +286,19 @@ std::uint64_t InstalledFilesName(const std::filesystem::path& installed)
             text += " -\n";
             return;
         }
-        text += " " + std::to_string(status.st_size) + " " + std::to_string(status.st_mtim.tv_sec) + "." +
-                std::to_string(status.st_mtim.tv_nsec) + " " + std::to_string(status.st_ino) + " " +
-                std::to_string(status.st_dev) + "\n";
+        // Appended piece by piece: a chain of + here makes GCC 12 warn
+        // (-Wrestrict) about an overlap that cannot happen.
+        text += ' ';
+        text += std::to_string(status.st_size);
+        text += ' ';
+        text += std::to_string(status.st_mtim.tv_sec);
+        text += '.';
+        text += std::to_string(status.st_mtim.tv_nsec);
+        text += ' ';
+        text += std::to_string(status.st_ino);
+        text += ' ';
+        text += std::to_string(status.st_dev);
+        text += '\n';
     };
     for (const char letter : DatabaseLetters) add(*DatabaseFileName(letter));
     add(InfoFileName);
@@ -216,8 +312,13 @@ std::optional<std::uint64_t> InstalledSetName(const std::filesystem::path& insta
 {
     const auto cache = data_directory / InstalledSetCacheName;
     const std::string files = Hex(InstalledFilesName(installed), 16);
-    if (const auto cached = ReadFileIfPresent(cache, Place);
-        cached && cached->size() == 34 && cached->substr(0, 16) == files && (*cached)[16] == ' ')
+    std::optional<std::string> cached;
+    try {
+        cached = ReadFileIfPresent(cache, Place);
+    } catch (const FileError&) {
+        // Anything but a readable file under the cache's name is no cache.
+    }
+    if (cached && cached->size() == 34 && cached->substr(0, 16) == files && (*cached)[16] == ' ')
         if (const auto name = ParseHex(std::string_view(*cached).substr(17, 16))) return name;
     const auto set = ReadMasterSet(installed);
     if (!set) return std::nullopt;
@@ -231,9 +332,7 @@ std::optional<std::uint64_t> InstalledSetName(const std::filesystem::path& insta
 
 std::optional<DataStamp> ReadDataStamp(const std::filesystem::path& directory)
 {
-    const auto text = ReadFileIfPresent(directory / DataStampFileName, Place);
-    if (!text) return std::nullopt;
-    return ParseStamp(*text);
+    return ReadDataStampFile(directory).stamp;
 }
 
 void WriteDataStamp(const std::filesystem::path& directory, const DataStamp& stamp)

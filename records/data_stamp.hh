@@ -73,12 +73,31 @@ DataStamp StampOf(const MasterSet& master, std::string version);
 std::string StampText(const DataStamp& stamp);
 std::optional<DataStamp> ParseStamp(std::string_view text);
 
+// What stands under the stamp's name in a data directory.
+struct StampReading {
+    std::optional<DataStamp> stamp;  // a stamp read whole
+    // Not empty when something is there that is no readable stamp, as the
+    // end of a German sentence about it: "ist leer", "ist abgeschnitten oder
+    // verändert", "ist eine symbolische Verknüpfung", "lässt sich nicht
+    // lesen: …". Nothing that is not a regular file is opened.
+    std::string damage;
+    // A directory under the name: no new stamp can be put in its place.
+    bool replaceable = true;
+};
+
+StampReading ReadDataStampFile(const std::filesystem::path& directory);
+
 // The stamp of directory; nothing when there is none or it cannot be read
-// as one. Throws FileError when the file is there but cannot be read.
+// as one (ReadDataStampFile tells which).
 std::optional<DataStamp> ReadDataStamp(const std::filesystem::path& directory);
 // Only the head of the stamp (version, origin, declined set; no databases):
-// what the offer at start needs, read without the per-record lines.
+// what the offer at start needs, read without the per-record lines; nothing
+// for a stamp that cannot be read.
 std::optional<DataStamp> ReadDataStampHead(const std::filesystem::path& directory);
+
+// "Der Stempel DIR/.wortfix-stamp ist leer; …": a damaged stamp, and what the
+// update does about it.
+std::string DamagedStampText(const std::filesystem::path& directory, const std::string& damage);
 
 // The name of the installed set (MasterSet::checksum) without reading it
 // whole where that can be avoided: data_directory keeps, in a small file of

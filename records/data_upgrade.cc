@@ -19,20 +19,48 @@ constexpr const char* Place = "UpgradeDataDirectory";
 
 }  // namespace
 
+namespace {
+
+// " Die ältere Sicherung … ist entfernt.", or nothing when none was.
+std::string RemovedBackupsText(const std::vector<std::string>& removed)
+{
+    if (removed.empty()) return {};
+    if (removed.size() == 1) return " Die ältere Sicherung " + removed.front() + " ist entfernt.";
+    std::string names;
+    for (std::size_t i = 0; i < removed.size(); ++i) {
+        if (i > 0) names += i + 1 == removed.size() ? " und " : ", ";
+        names += removed[i];
+    }
+    return " Die älteren Sicherungen " + names + " sind entfernt.";
+}
+
+}  // namespace
+
 std::string UpgradeReport(const UpgradeSummary& summary)
 {
-    if (!summary.changed) {
-        if (!summary.problems.empty()) return summary.problems.front();
-        return "Die Wortdaten sind auf dem Stand der installierten Stammdaten; nichts zu ändern.";
+    if (!summary.changed && !summary.problems.empty()) return summary.problems.front();
+    if (!summary.damaged_stamp.empty()) {
+        if (summary.changed) {
+            UpgradeSummary plain = summary;
+            plain.damaged_stamp.clear();
+            return summary.damaged_stamp + " " + UpgradeReport(plain);
+        }
+        return summary.damaged_stamp + " Die Wortdaten bleiben, wie sie sind: " +
+               Counted(summary.corrections, "Stammeintrag weicht", "Stammeinträge weichen") +
+               " von den installierten Stammdaten ab und " + (summary.corrections == 1 ? "gilt" : "gelten") +
+               " ohne Stempel als Korrektur; der Stempel ist neu geschrieben.";
     }
+    if (!summary.changed) return "Die Wortdaten sind auf dem Stand der installierten Stammdaten; nichts zu ändern.";
     if (!summary.restored.empty())
         return "Die Wortdaten aus " + summary.restored + " sind zurückgeholt, " +
                Counted(summary.private_entries, "Eintrag", "Einträge") +
-               " der Privatbank von seither mitgenommen; die ersetzten Dateien liegen in " + summary.backup + ".";
+               " der Privatbank von seither mitgenommen; die ersetzten Dateien liegen in " + summary.backup + "." +
+               RemovedBackupsText(summary.removed_backups);
     return "Wortdaten aktualisiert: " + Counted(summary.private_entries, "Eintrag", "Einträge") +
            " der Privatbank und " + Counted(summary.corrections, "Korrektur", "Korrekturen") + " übernommen, " +
            Counted(summary.corrections_private, "Korrektur", "Korrekturen") +
-           " als Eintrag der Privatbank erhalten; die alten Dateien liegen in " + summary.backup + ".";
+           " als Eintrag der Privatbank erhalten; die alten Dateien liegen in " + summary.backup + "." +
+           RemovedBackupsText(summary.removed_backups);
 }
 
 void RecoverDataUpgrade(const std::filesystem::path& directory, LockWait* wait)
@@ -63,9 +91,13 @@ void DeclineDataUpgrade(const std::filesystem::path& directory, const MasterSet&
 
 void StampFilledDirectory(const std::filesystem::path& directory, const MasterSet& installed)
 {
-    if (ReadDataStamp(directory)) return;
+    const StampReading reading = ReadDataStampFile(directory);
+    if (reading.stamp || !reading.replaceable) return;
     DataStamp stamp = StampOf(installed, ProgramVersion);
-    for (std::size_t i = 0; i < DatabaseLetters.size(); ++i) {
+    // A damaged stamp does not tell where the data came from: the update is
+    // offered, and it compares them as in a directory without a stamp.
+    if (!reading.damage.empty()) stamp.origin.reset();
+    for (std::size_t i = 0; stamp.origin && i < DatabaseLetters.size(); ++i) {
         const auto file = ReadFileIfPresent(directory / *DatabaseFileName(DatabaseLetters[i]), Place);
         if (!HoldsMasterTermsInPlace(file ? std::string_view(*file) : std::string_view(), installed.databases[i])) {
             stamp.origin.reset();
@@ -82,7 +114,16 @@ UpgradeSummary UpgradeDataDirectory(const std::filesystem::path& directory, cons
     CompleteOrDropReplacement(directory, wait);
     UpgradeSummary summary;
     WithDatabasesLocked(directory, wait, [&](const std::array<std::string, 26>& users) {
-        const auto stamp = ReadDataStamp(directory);
+        const StampReading reading = ReadDataStampFile(directory);
+        if (!reading.replaceable) {
+            summary.problems.push_back("Der Stempel " + (directory / DataStampFileName).string() + " " +
+                                       reading.damage +
+                                       " und lässt sich nicht durch einen neuen ersetzen. Bitte ihn umbenennen "
+                                       "oder entfernen und die Aktualisierung wiederholen.");
+            return;
+        }
+        if (!reading.damage.empty()) summary.damaged_stamp = DamagedStampText(directory, reading.damage);
+        const std::optional<DataStamp>& stamp = reading.stamp;
         DataStamp next = StampOf(installed, ProgramVersion);
         CarriedSet carried = CarryOverSet(stamp ? &*stamp : nullptr, users, installed);
         summary.problems = std::move(carried.problems);
@@ -111,6 +152,7 @@ UpgradeSummary UpgradeDataDirectory(const std::filesystem::path& directory, cons
         summary.backup = ReplaceSet(directory, files);
         summary.changed = true;
     });
+    if (summary.changed) summary.removed_backups = RemoveOlderBackups(directory, summary.backup);
     return summary;
 }
 
@@ -150,6 +192,7 @@ UpgradeSummary UndoDataUpgrade(const std::filesystem::path& directory, const std
     });
     summary.restored = *restored;
     RemoveBackup(directory, *restored);
+    summary.removed_backups = RemoveOlderBackups(directory, summary.backup);
     return summary;
 }
 

@@ -25,12 +25,18 @@ struct UpgradeSummary {
     int corrections_private = 0;
     std::string backup;    // the backup directory's name, when changed
     std::string restored;  // an undo: the backup put back in place
+    // Older backups removed once the new one was in place, oldest first.
+    std::vector<std::string> removed_backups;
     // Databases whose private library cannot be told (nothing is changed
     // then), or why there is nothing to do.
     std::vector<std::string> problems;
+    // The stamp could not be read (DamagedStampText): the update compared
+    // the data as in a directory without a stamp.
+    std::string damaged_stamp;
 };
 
-// The one-line report: counts and the backup, in German.
+// The one-line report: counts and the backup, in German; after a damaged
+// stamp what became of it first, and never that the data were up to date.
 std::string UpgradeReport(const UpgradeSummary& summary);
 
 // Completes an update that had decided (every new file in place, the backup

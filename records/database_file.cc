@@ -47,7 +47,7 @@ RecordNumber DatabaseFile::RecordCount() const { return file_.RecordCount(); }
 
 bool DatabaseFile::HoldsWholeRecords() const
 {
-    return ByteLength() % static_cast<std::int64_t>(EntryRecordLength) == 0;
+    return SettledByteLength() % static_cast<std::int64_t>(EntryRecordLength) == 0;
 }
 
 std::int64_t DatabaseFile::ByteLength() const { return file_.ByteLength(); }

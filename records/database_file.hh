@@ -47,9 +47,13 @@ public:
     RecordNumber RecordCount() const;
     // The file's length is a whole number of records. A file cut in the
     // middle of a record (or grown by foreign bytes) is damaged: it is
-    // reported, never read as if it were whole.
+    // reported, never read as if it were whole; a record that another
+    // program is appending is waited for, not taken for damage
+    // (SettledByteLength).
     bool HoldsWholeRecords() const;
     std::int64_t ByteLength() const;
+    // RecordFile::SettledByteLength: the length to judge damage by.
+    std::int64_t SettledByteLength() const { return file_.SettledByteLength(); }
 
     // A scan from first to last reads no record below 1 and none beyond the
     // file, and so never runs longer than the file is.

@@ -16,19 +16,17 @@ std::string AbandonedText(const std::string& name, std::chrono::milliseconds wai
            " wurde nichts geschrieben. Bitte warten, bis der andere Vorgang endet, und es erneut versuchen.";
 }
 
-}  // namespace
-
-void LockExclusively(int fd, const std::string& name, const char* place, LockWait* wait)
+void Lock(int fd, int operation, const std::string& name, const char* place, LockWait* wait)
 {
     if (wait == nullptr) {
-        while (::flock(fd, LOCK_EX) != 0)
+        while (::flock(fd, operation) != 0)
             if (errno != EINTR) throw FileError(errno, name, place);
         return;
     }
     const auto start = std::chrono::steady_clock::now();
     bool told = false;
     for (;;) {
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) break;
+        if (::flock(fd, operation | LOCK_NB) == 0) break;
         if (errno == EINTR) continue;
         if (errno != EWOULDBLOCK) throw FileError(errno, name, place);
         const auto waited =
@@ -41,6 +39,18 @@ void LockExclusively(int fd, const std::string& name, const char* place, LockWai
         std::this_thread::sleep_for(LockPollInterval);
     }
     if (told) wait->WaitEnds();
+}
+
+}  // namespace
+
+void LockExclusively(int fd, const std::string& name, const char* place, LockWait* wait)
+{
+    Lock(fd, LOCK_EX, name, place, wait);
+}
+
+void LockShared(int fd, const std::string& name, const char* place, LockWait* wait)
+{
+    Lock(fd, LOCK_SH, name, place, wait);
 }
 
 std::string LockWaitNotice(const std::string& name)

@@ -35,6 +35,8 @@ public:
 // with one it polls, tells it of a long wait, and throws LockAbandoned when
 // it gives up. Any other failure is a FileError at place.
 void LockExclusively(int fd, const std::string& name, const char* place, LockWait* wait);
+// The same for the shared lock, which a reader takes to wait for a writer.
+void LockShared(int fd, const std::string& name, const char* place, LockWait* wait);
 
 // "WORTFIXX.DBS wird gerade von einem anderen Vorgang benutzt – warte …"
 // (UTF-8).

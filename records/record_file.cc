@@ -212,6 +212,22 @@ std::int64_t RecordFile::ByteLength() const
     return static_cast<std::int64_t>(status.st_size);
 }
 
+std::int64_t RecordFile::SettledByteLength() const
+{
+    const std::int64_t length = ByteLength();
+    if (absent_ || length % static_cast<std::int64_t>(length_) == 0) return length;
+    LockShared(fd_, name_, "RecordCount", lock_wait_);
+    std::int64_t settled = 0;
+    try {
+        settled = ByteLength();
+    } catch (...) {
+        ::flock(fd_, LOCK_UN);
+        throw;
+    }
+    ::flock(fd_, LOCK_UN);
+    return settled;
+}
+
 RecordNumber RecordFile::RecordCount() const
 {
     return static_cast<RecordNumber>(ByteLength() / static_cast<std::int64_t>(length_));

@@ -79,6 +79,12 @@ public:
     RecordNumber RecordCount() const;
     // The file's length in bytes, a partial tail included.
     std::int64_t ByteLength() const;
+    // ByteLength once no append is under way: a length that ends in a
+    // partial record is read again under the shared lock, which waits for
+    // a writer (an append holds the exclusive lock until its record is
+    // whole, and another reader may see it half written). What it still
+    // shows then is the file's own: a cut record to report.
+    std::int64_t SettledByteLength() const;
     // Record n, or record_length zero bytes for n < 1 and for every record
     // that the file does not hold whole; a record below 1 touches no file.
     std::string Read(RecordNumber n) const;

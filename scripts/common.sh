@@ -45,8 +45,10 @@ LOCALE_PACKAGES=(locales)
 # clang and its runtime libraries build the fuzz targets (libFuzzer,
 # sanitizers); the package test packs the test tree and runs lintian; tmux
 # and luit carry the test of the real terminal bytes.
+# mythes-de: the thesaurus the shipped data are made from, against which a test
+# checks the editorial order of meanings (data/sense_order.tsv).
 TEST_PACKAGES=(libgtest-dev libgmock-dev libvterm-dev clang libclang-rt-dev "${PACKAGE_PACKAGES[@]}" tmux luit
-    "${LOCALE_PACKAGES[@]}")
+    "${LOCALE_PACKAGES[@]}" mythes-de)
 # The scale benchmark's anchors (tests/bench/scale.sh; not part of the tests):
 # ripgrep, GNU time for the peak memory, and perl for the scaled source.
 BENCH_PACKAGES=(ripgrep time perl "${LOCALE_PACKAGES[@]}")

@@ -51,6 +51,9 @@ INSTANTIATE_TEST_SUITE_P(
         ReportCase{"InputOutputError", EIO, "WORTFIX0.DBS", "ReadRecord", 7,
                    "WORTFIX: Fehler beim Lesen von Satz 7 in WORTFIX0.DBS: Ein-/Ausgabefehler des Datenträgers "
                    "(Fehler 5). Bitte den Datenträger prüfen."},
+        ReportCase{"NameTooLong", ENAMETOOLONG, "ziel/a/b", "ReadWholeFile", std::nullopt,
+                   "WORTFIX: Fehler beim Lesen in ziel/a/b: Dateiname oder Pfad zu lang (Fehler 36). "
+                   "Bitte einen kürzeren Pfad wählen."},
         ReportCase{"FullOutput", ENOSPC, "die Standardausgabe", "beim Schreiben", std::nullopt,
                    "WORTFIX: Fehler beim Schreiben in die Standardausgabe: kein Platz mehr auf dem Datenträger "
                    "(Fehler 28). Bitte auf dem Datenträger Platz schaffen und es erneut versuchen."}),

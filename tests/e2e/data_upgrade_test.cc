@@ -6,6 +6,7 @@
 // record compared; the choice to keep the old data, the data tool's upgrade
 // and undo, a directory without a stamp, and a kill during the update.
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -310,6 +311,49 @@ TEST(DataUpgrade, ADirectoryWithoutAStampKeepsWhatTheNewDataLack)
         {'Z', {{"Zaun", "Grenze aus Latten", "", ""}}},
     };
     EXPECT_EQ(SnapshotDifferences(installation.Expected(master, privates), DatabaseSnapshot(installation.Data())), "");
+}
+
+// The update's own files as the installed tool meets them: a directory or a
+// FIFO where the stamp goes neither aborts nor blocks the tool; a file where
+// its working directory goes is named with the way out.
+TEST(DataUpgrade, TheToolHandlesWhatStandsWhereItsOwnFilesGo)
+{
+    Installation installation;
+    {
+        WortfixSession session(installation.Options());
+        ASSERT_TRUE(StartAtMainMenu(session));
+        ASSERT_TRUE(End(session));
+    }
+    installation.Install(NewMasterSource);
+    const auto stamp = installation.Data() / ".wortfix-stamp";
+    const auto staging = installation.Data() / ".wortfix-update";
+    const auto old_set = DatabaseSnapshot(installation.Data());
+
+    std::filesystem::remove(stamp);
+    std::filesystem::create_directory(stamp);
+    ToolOutput result = installation.Tool("upgrade");
+    EXPECT_EQ(result.status, 1) << result.out;
+    EXPECT_EQ(result.out, "wortfix-db: Der Stempel " + stamp.string() +
+                              " ist ein Verzeichnis, keine gewöhnliche Datei und lässt sich nicht durch einen neuen "
+                              "ersetzen. Bitte ihn umbenennen oder entfernen und die Aktualisierung wiederholen.\n"
+                              "wortfix-db: es wurde nichts geändert\n");
+    EXPECT_EQ(DatabaseSnapshot(installation.Data()), old_set);
+    std::filesystem::remove(stamp);
+
+    WriteBytes(staging, "");
+    result = installation.Tool("upgrade");
+    EXPECT_EQ(result.status, 1) << result.out;
+    EXPECT_NE(result.out.find("dort liegt aber eine Datei. Bitte .wortfix-update entfernen"), std::string::npos)
+        << result.out;
+    EXPECT_EQ(DatabaseSnapshot(installation.Data()), old_set);
+    std::filesystem::remove(staging);
+
+    ASSERT_EQ(::mkfifo(stamp.c_str(), 0644), 0);
+    result = installation.Tool("upgrade");
+    EXPECT_EQ(result.status, 0) << result.out;
+    EXPECT_TRUE(result.out.starts_with("Der Stempel " + stamp.string() + " ist ein FIFO, keine gewöhnliche Datei; "))
+        << result.out;
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(stamp)));
 }
 
 TEST(DataUpgrade, AKillDuringTheUpdateLeavesTheOldDataOfferedAgainOrTheNewData)

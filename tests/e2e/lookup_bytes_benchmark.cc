@@ -1,7 +1,8 @@
 // Bytes WORTFIX writes to an 80x25 xterm-256color terminal for a lookup that
 // scans the largest second-letter group of the shipped data (SC, about 2,600
 // records) without a hit, the time from Enter to the end window, and the
-// bytes of one bar move in the browser. Animations are off. Run by hand.
+// bytes of one bar move in the browser, and the time from the program's start
+// to its main menu. Animations are off. Run by hand.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -50,8 +51,11 @@ bool MeasureLookup(WortfixSession& session, const char* term, Lookup& lookup)
 int main()
 {
     const wortfix::ShippedDataCopy data;
+    const auto launch = std::chrono::steady_clock::now();
     WortfixSession session({.animations = false, .data_directory = data.Path()});
-    if (!StartAtMainMenu(session) || !session.WaitForSilence(BenchmarkSilence)) return EXIT_FAILURE;
+    if (!StartAtMainMenu(session)) return EXIT_FAILURE;
+    const double start_up = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - launch).count();
+    if (!session.WaitForSilence(BenchmarkSilence)) return EXIT_FAILURE;
 
     Lookup largest, empty;
     if (!MeasureLookup(session, "Scqqq", largest)) return EXIT_FAILURE;
@@ -76,5 +80,6 @@ int main()
     std::printf("Lookup of \"Sxqqq\" (no group, code cell at the end %s): %zu bytes, %.1f ms\n", empty.last_code.c_str(),
                 empty.bytes, empty.milliseconds);
     std::printf("Browser bar move: %zu bytes\n", move);
+    std::printf("Start-up to the main menu (the notice answered): %.1f ms\n", start_up);
     return EXIT_SUCCESS;
 }

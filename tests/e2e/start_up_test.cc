@@ -118,5 +118,33 @@ TEST(StartUp, LeavesAnEmptyInformationFileBehind)
     EXPECT_EQ(std::filesystem::file_size(info_file), 0u);
 }
 
+// A binary that finds no installed master data (this one in the build tree
+// has none beside it), started with an empty WORTFIX_DATA: before the screen
+// starts it says that the dictionary is empty and where it looked, and the
+// program runs. What that start left (an empty WORTFIX0.DBS) is its own
+// state: the next start is no refusal, and says the same again.
+TEST(StartUp, WithoutInstalledDataSaysWhereItLookedAndAcceptsWhatItLeft)
+{
+    ScratchDirectory data;
+    const std::string looked = (WortfixBinary().parent_path().parent_path() / "share/wortfix/master").string();
+    const std::string notice = "WORTFIX: Das Datenverzeichnis " + data.Path().string() +
+                               " hält keine Datenbank, und unter " + looked + " liegen keine installierten "
+                               "Stammdaten";
+    for (int start = 1; start <= 2; ++start) {
+        SCOPED_TRACE(start == 1 ? "the first start" : "the second start");
+        WortfixSession session({.animations = false, .data_directory = data.Path()});
+        ASSERT_TRUE(StartAtMainMenu(session, ColourLook, "x")) << session.Describe();
+        const std::string& output = session.RawOutput();
+        const std::size_t said = output.find(notice);
+        EXPECT_NE(said, std::string::npos) << output.substr(0, 600);
+        EXPECT_LT(said, output.find("\x1b[?1049h")) << "said before the screen starts";
+        ASSERT_TRUE(session.Down() && session.Down() && session.Down() && session.Down() && session.Down() &&
+                    session.SendKeys("\r"));
+        const auto status = session.WaitExit();
+        ASSERT_TRUE(status && status->exited && status->code == 0) << session.Describe();
+        EXPECT_TRUE(std::filesystem::exists(data.Path() / "WORTFIX0.DBS"));
+    }
+}
+
 }  // namespace
 }  // namespace wortfix::e2e

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "base/file_error.hh"
 #include "tests/support/settings_fixture.hh"
 #include "tests/support/temporary_directory.hh"
@@ -122,6 +124,59 @@ TEST(DataDirectory, ANamedDirectoryIsCreatedWhenMissingAndRefusedWhenItHoldsOnly
 
     WriteBytes(documents / "WORTFIXQ.DBS", "");
     EXPECT_EQ(PrepareDataDirectory(other), documents) << "one database makes it a data directory";
+}
+
+// A directory holding only what a start left in it (WORTFIX0.DBS, created
+// empty, and the program's hidden files) counts as empty: to be filled, not
+// refused as one of other files. While nothing can fill it, the start says
+// so, naming where the installed data were looked for.
+TEST(DataDirectory, AStartThatCannotFillTheDirectorySaysSoAndAcceptsWhatItLeft)
+{
+    TemporaryDirectory start;
+    WorkingDirectoryGuard guard;
+    std::filesystem::current_path(start.path());
+    const auto data = start / "daten";
+    SettingsReader named = SettingsOf({{"WORTFIX_DATA", data.string()}});
+    const std::string notice = "Das Datenverzeichnis " + data.string() + " hält keine Datenbank, und unter " +
+                               InstalledDataPlaceOfProgram().string() +
+                               " liegen keine installierten Stammdaten, aus denen es sich füllen ließe; das "
+                               "Wörterbuch ist leer. Bitte das Paket wortfix installieren oder mit WORTFIX_DATA ein "
+                               "Verzeichnis mit den Datenbanken WORTFIXA.DBS … WORTFIXZ.DBS angeben.";
+    const std::function<void()> states[] = {
+        [] {},
+        [&] { WriteBytes(data / "WORTFIX0.DBS", ""); },
+        [&] {
+            WriteBytes(data / ".wortfix-stamp", "WORTFIX-Stempel 1\n");
+            WriteBytes(data / ".wortfix-installed", "");
+            WriteBytes(data / ".WORTFIXA.DBS.journal", "");
+        },
+    };
+    for (const auto& leave : states) {
+        leave();
+        std::vector<std::string> notices;
+        EXPECT_EQ(PrepareDataDirectory(named, nullptr, &notices), data);
+        EXPECT_EQ(notices, std::vector<std::string>{notice});
+    }
+    WriteBytes(data / "brief.txt", "");
+    EXPECT_THROW(PrepareDataDirectory(named), FileError) << "a file of the user's is still refused";
+}
+
+// An information file a start created empty holds nothing of the user's:
+// the fill gives it the installed lines; one with lines stays as it is.
+TEST(DataDirectory, TheFillCompletesAnEmptyInformationFileAndKeepsOneWithLines)
+{
+    TemporaryDirectory installed;
+    TemporaryDirectory data;
+    WriteBytes(installed / "WORTFIX0.DBS", std::string(58, 'i'));
+    WriteBytes(installed / "WORTFIXA.DBS", "installiert");
+    WriteBytes(data / "WORTFIX0.DBS", "");
+    FillDataDirectory(data.path(), installed.path());
+    EXPECT_EQ(ReadBytes(data / "WORTFIX0.DBS"), std::string(58, 'i'));
+    EXPECT_EQ(ReadBytes(data / "WORTFIXA.DBS"), "installiert");
+
+    WriteBytes(data / "WORTFIX0.DBS", std::string(58, 'u'));
+    FillDataDirectory(data.path(), installed.path());
+    EXPECT_EQ(ReadBytes(data / "WORTFIX0.DBS"), std::string(58, 'u'));
 }
 
 TEST(DataDirectory, AnInstallWithThePrefixDotLocalNeverTouchesTheUsersEntries)

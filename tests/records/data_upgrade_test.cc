@@ -4,13 +4,18 @@
 // every write, sync, link and rename of an update or undo.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <cerrno>
+#include <ctime>
+#include <functional>
+#include <iterator>
 #include <map>
 #include <string>
 
 #include "base/codepage.hh"
 #include "base/file_error.hh"
+#include "base/version.hh"
 #include "records/data_stamp.hh"
 #include "records/data_upgrade.hh"
 #include "records/database_files.hh"
@@ -164,6 +169,293 @@ TEST_F(Upgrade, WithoutAStampEachDatabaseCountsAsFilledFromTheSetItResemblesOrKe
     EXPECT_EQ(summary.corrections_private, 2);  // Dach, Zaun
 }
 
+// What can stand under the stamp's name instead of a stamp.
+enum class StampDamage { Empty, Cut, Garbled, LinkToAStamp, Fifo, Directory };
+
+struct StampDamageCase {
+    StampDamage damage;
+    const char* name;
+    const char* words;  // how the report names it
+};
+
+constexpr StampDamageCase StampDamages[] = {
+    {StampDamage::Empty, "empty", "ist leer"},
+    {StampDamage::Cut, "cut", "ist abgeschnitten oder verändert"},
+    {StampDamage::Garbled, "garbled", "ist abgeschnitten oder verändert"},
+    {StampDamage::LinkToAStamp, "a link to a stamp elsewhere", "ist eine symbolische Verknüpfung, keine gewöhnliche Datei"},
+    {StampDamage::Fifo, "FIFO", "ist ein FIFO, keine gewöhnliche Datei"},
+    {StampDamage::Directory, "directory", "ist ein Verzeichnis, keine gewöhnliche Datei"},
+};
+
+// The old set with one explanation changed: the same terms in the same
+// places, so that without a stamp every differing record counts as the
+// user's correction.
+const std::string ExplainedAnewSource = [] {
+    std::string source = OldMasterSource;
+    source.replace(source.find("Birne\tFrucht\t(alt)"), 18, "Birne\tFrucht des\tBirnbaums");
+    return source;
+}();
+
+class DamagedStamp : public Upgrade {
+protected:
+    void SetUp() override
+    {
+        Upgrade::SetUp();
+        BuildSet(explained_.path(), ExplainedAnewSource);
+        Stamp();
+    }
+
+    void Damage(StampDamage damage)
+    {
+        const auto stamp = data_ / DataStampFileName;
+        const std::string text = ReadBytes(stamp);
+        std::filesystem::remove(stamp);
+        switch (damage) {
+        case StampDamage::Empty: WriteBytes(stamp, ""); break;
+        case StampDamage::Cut: WriteBytes(stamp, text.substr(0, text.size() / 2)); break;
+        case StampDamage::Garbled: WriteBytes(stamp, std::string(text).replace(text.size() / 2, 1, "\x07")); break;
+        case StampDamage::LinkToAStamp:
+            WriteBytes(elsewhere_, text);
+            std::filesystem::create_symlink(elsewhere_, stamp);
+            break;
+        case StampDamage::Fifo: ASSERT_EQ(::mkfifo(stamp.c_str(), 0644), 0); break;
+        case StampDamage::Directory: std::filesystem::create_directory(stamp); break;
+        }
+    }
+
+    // The update in a child with a deadline, so that a stamp that blocks
+    // fails the test instead of hanging it: its report, or "exception".
+    std::string UpgradeReportInChild()
+    {
+        const auto report = scratch_ / "report";
+        const ChildResult child = RunInChild([&] {
+            try {
+                WriteBytes(report, UpgradeReport(UpgradeDataDirectory(data_.path(), MasterOf(explained_.path()))));
+                return 0;
+            } catch (const FileError& error) {
+                WriteBytes(report, "FileError: " + error.Message());
+                return 1;
+            }
+        });
+        if (!child.exited) return child.Describe();
+        return ReadBytes(report);
+    }
+
+    TemporaryDirectory explained_;
+    TemporaryDirectory scratch_;
+    std::filesystem::path elsewhere_ = scratch_ / "anderswo";
+};
+
+// A stamp that cannot be read is reported, naming the file and what comes
+// of it, and the data are compared as without a stamp: never "up to date"
+// while the databases hold another set. A directory, which no new stamp can
+// replace, stops the update before anything changes.
+TEST_F(DamagedStamp, IsReportedAndTheUpdateDecidesAsWithoutAStamp)
+{
+    for (const StampDamageCase& c : StampDamages) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(data_ / DataStampFileName);
+        Stamp();
+        Damage(c.damage);
+        const auto before = DatabaseSnapshot(data_.path());
+        const std::string report = UpgradeReportInChild();
+        const std::string stamp = (data_ / DataStampFileName).string();
+        EXPECT_EQ(report.find("auf dem Stand"), std::string::npos) << report;
+        EXPECT_EQ(DatabaseSnapshot(data_.path()), before) << "Birne (alt) counts as the user's correction";
+        if (c.damage == StampDamage::Directory) {
+            EXPECT_EQ(report, "Der Stempel " + stamp + " " + c.words +
+                                  " und lässt sich nicht durch einen neuen ersetzen. Bitte ihn umbenennen oder "
+                                  "entfernen und die Aktualisierung wiederholen.");
+            EXPECT_TRUE(std::filesystem::is_directory(data_ / DataStampFileName));
+            continue;
+        }
+        EXPECT_EQ(report, "Der Stempel " + stamp + " " + c.words +
+                              "; aus welchen Stammdaten die Wortdaten stammen, ist damit unbekannt. Sie werden wie in "
+                              "einem Verzeichnis ohne Stempel mit den installierten verglichen, und der Stempel wird "
+                              "neu geschrieben. Die Wortdaten bleiben, wie sie sind: 1 Stammeintrag weicht von den "
+                              "installierten Stammdaten ab und gilt ohne Stempel als Korrektur; der Stempel ist neu "
+                              "geschrieben.");
+        const auto rewritten = ReadDataStamp(data_.path());
+        ASSERT_TRUE(rewritten);
+        EXPECT_EQ(rewritten->origin, MasterOf(explained_.path()).checksum);
+        if (c.damage == StampDamage::LinkToAStamp) {
+            EXPECT_FALSE(std::filesystem::is_symlink(data_ / DataStampFileName));
+            EXPECT_EQ(ReadBytes(elsewhere_), StampText(StampOf(MasterOf(old_master_.path()), ProgramVersion)))
+                << "the link's target is never written";
+        }
+    }
+}
+
+// At the program's start a damaged stamp gives way to one of unknown
+// origin, so that the update is offered rather than never again.
+TEST_F(DamagedStamp, AtStartGivesWayToAStampOfUnknownOriginAndTheUpdateIsOffered)
+{
+    const MasterSet installed = MasterOf(explained_.path());
+    for (const StampDamageCase& c : StampDamages) {
+        if (c.damage == StampDamage::Directory) continue;
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(data_ / DataStampFileName);
+        Stamp();
+        Damage(c.damage);
+        const ChildResult child = RunInChild([&] {
+            StampFilledDirectory(data_.path(), installed);
+            return 0;
+        });
+        ASSERT_TRUE(child.exited && child.code == 0) << child.Describe();
+        const auto stamp = ReadDataStamp(data_.path());
+        ASSERT_TRUE(stamp);
+        EXPECT_FALSE(stamp->origin);
+        EXPECT_TRUE(UpgradeOffered(data_.path(), installed));
+    }
+}
+
+// A file or a link under the name of the update's working directory is
+// nothing an update left: the update names it and says what to do, in
+// German, changes nothing and never touches what a link leads to.
+TEST_F(Upgrade, AFileOrLinkWhereTheWorkingDirectoryGoesIsNamedAndLeftAlone)
+{
+    Stamp();
+    TemporaryDirectory outside;
+    const auto staging = data_ / UpgradeStagingName;
+    const std::function<void()> occupy[] = {
+        [&] { WriteBytes(staging, "liegen geblieben"); },
+        [&] { std::filesystem::create_directory_symlink(outside.path(), staging); },
+        [&] { std::filesystem::create_symlink(outside / "nichts", staging); },
+    };
+    const char* const kinds[] = {"eine Datei", "eine symbolische Verknüpfung", "eine symbolische Verknüpfung"};
+    for (std::size_t i = 0; i < std::size(occupy); ++i) {
+        SCOPED_TRACE(kinds[i]);
+        std::filesystem::remove(staging);
+        occupy[i]();
+        const auto before = DatabaseSnapshot(data_.path());
+        try {
+            (void)UpgradeDataDirectory(data_.path(), MasterOf(new_master_.path()));
+            ADD_FAILURE() << "no refusal";
+        } catch (const FileError& error) {
+            EXPECT_EQ(error.Message(), "Die Aktualisierung braucht " + staging.string() +
+                                           " als Arbeitsverzeichnis, dort liegt aber " + kinds[i] +
+                                           ". Bitte .wortfix-update entfernen oder umbenennen und die Aktualisierung "
+                                           "wiederholen; es wurde nichts geändert.");
+        }
+        EXPECT_EQ(DatabaseSnapshot(data_.path()), before);
+        EXPECT_TRUE(Backups(data_.path()).empty());
+        EXPECT_TRUE(std::filesystem::is_empty(outside.path()));
+    }
+    std::filesystem::remove(staging);
+    EXPECT_TRUE(UpgradeDataDirectory(data_.path(), MasterOf(new_master_.path())).changed) << "once it is gone";
+}
+
+// A working directory that cannot be listed is a FileError with its German
+// report like every other failure, not an exception of the standard
+// library that would end the program. Root lists everything, so the child
+// drops to an unprivileged user first.
+TEST_F(Upgrade, AWorkingDirectoryThatCannotBeListedIsAFileError)
+{
+    const auto staging = data_ / UpgradeStagingName;
+    std::filesystem::create_directory(staging);
+    WriteBytes(staging / "FERTIG", "Sicherung-20270101-000000\n");
+    ASSERT_EQ(::chmod(data_.path().parent_path().c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(data_.path().c_str(), 0777), 0);
+    ASSERT_EQ(::chmod(staging.c_str(), 0311), 0);
+    const ChildResult child = RunInChild([&] {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) return 3;
+        try {
+            RecoverDataUpgrade(data_.path());
+            return 1;
+        } catch (const FileError& error) {
+            return error.ErrorNumber() == EACCES && error.File() == staging.string() ? 0 : 2;
+        }
+    });
+    ::chmod(staging.c_str(), 0755);
+    EXPECT_TRUE(child.exited && child.code == 0) << child.Describe();
+    EXPECT_TRUE(std::filesystem::exists(staging / "FERTIG")) << "nothing is dropped that could not be read";
+}
+
+// Each update keeps the old set in a backup of its own; what an undo takes
+// back is the newest alone, so every older one goes, and the report says
+// which.
+TEST_F(Upgrade, OnlyTheNewestBackupIsKeptAndTheReportNamesThoseRemoved)
+{
+    Stamp();
+    DoUserWork(data_.path());
+    const UpgradeSummary first = UpgradeDataDirectory(data_.path(), MasterOf(new_master_.path()));
+    ASSERT_TRUE(first.changed);
+    EXPECT_TRUE(first.removed_backups.empty());
+    const auto updated = DatabaseSnapshot(data_.path());
+
+    TemporaryDirectory third;
+    BuildSet(third.path(), NewMasterSource + "Igel\tstachelig\n");
+    const UpgradeSummary second = UpgradeDataDirectory(data_.path(), MasterOf(third.path()));
+    ASSERT_TRUE(second.changed);
+    EXPECT_EQ(Backups(data_.path()), std::vector<std::string>{second.backup});
+    EXPECT_EQ(second.removed_backups, std::vector<std::string>{first.backup});
+    EXPECT_TRUE(UpgradeReport(second).ends_with("; die alten Dateien liegen in " + second.backup +
+                                                ". Die ältere Sicherung " + first.backup + " ist entfernt."))
+        << UpgradeReport(second);
+
+    // The undo takes back the newest; what it replaced is the one backup left.
+    const UpgradeSummary undone = UndoDataUpgrade(data_.path(), MasterOf(third.path()));
+    ASSERT_TRUE(undone.changed);
+    EXPECT_EQ(undone.restored, second.backup);
+    EXPECT_EQ(SnapshotDifferences(updated, DatabaseSnapshot(data_.path())), "");
+    EXPECT_EQ(Backups(data_.path()), std::vector<std::string>{undone.backup});
+    EXPECT_TRUE(undone.removed_backups.empty());
+
+    // Directories the user named otherwise, and files, are not backups.
+    std::filesystem::create_directory(data_ / "Meine-Sicherung");
+    std::filesystem::create_directory(data_ / "Sicherung-Fotos");
+    std::filesystem::create_directory(data_ / "Sicherung-20000101-000000-alt");
+    WriteBytes(data_ / "Sicherung-Notiz", "");
+    std::filesystem::create_directory(data_ / "Sicherung-20000101-000000");
+    std::filesystem::create_directory(data_ / "Sicherung-20000101-000000-2");
+    const UpgradeSummary again = UpgradeDataDirectory(data_.path(), MasterOf(third.path()));
+    ASSERT_TRUE(again.changed);
+    EXPECT_EQ(again.removed_backups, (std::vector<std::string>{"Sicherung-20000101-000000",
+                                                               "Sicherung-20000101-000000-2", undone.backup}));
+    EXPECT_TRUE(UpgradeReport(again).ends_with(" Die älteren Sicherungen Sicherung-20000101-000000, "
+                                               "Sicherung-20000101-000000-2 und " + undone.backup + " sind entfernt."))
+        << UpgradeReport(again);
+    for (const char* kept : {"Meine-Sicherung", "Sicherung-Fotos", "Sicherung-20000101-000000-alt"})
+        EXPECT_TRUE(std::filesystem::is_directory(data_ / kept)) << kept;
+    EXPECT_TRUE(std::filesystem::exists(data_ / "Sicherung-Notiz"));
+}
+
+std::string BackupNameOfThisSecond()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    ::localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    return std::string(BackupPrefix) + stamp;
+}
+
+// A backup of the same second whose elder namesakes are gone (removed as
+// older backups, or taken back by an undo) still gets a name that sorts
+// after every other: the one kept and taken back is the newest.
+TEST_F(Upgrade, ANewBackupSortsAfterEveryBackupOfTheSameSecond)
+{
+    Stamp();
+    const MasterSet installed = MasterOf(new_master_.path());
+    for (int attempt = 0;; ++attempt) {
+        ASSERT_LT(attempt, 5) << "the clock never stood still for the update";
+        const std::string second = BackupNameOfThisSecond();
+        const std::string earlier = second + "-5";
+        std::filesystem::create_directory(data_ / earlier);
+        const UpgradeSummary summary = UpgradeDataDirectory(data_.path(), installed);
+        ASSERT_TRUE(summary.changed);
+        if (!summary.backup.starts_with(second)) {  // the second passed meanwhile: once more
+            ASSERT_TRUE(UndoDataUpgrade(data_.path(), installed).changed);
+            for (const std::string& name : Backups(data_.path())) std::filesystem::remove_all(data_ / name);
+            continue;
+        }
+        EXPECT_EQ(summary.backup, second + "-6");
+        EXPECT_EQ(summary.removed_backups, std::vector<std::string>{earlier});
+        EXPECT_EQ(Backups(data_.path()), std::vector<std::string>{summary.backup});
+        break;
+    }
+}
+
 TEST_F(Upgrade, AFreshFillIsStampedWithItsSetAndOffersNothing)
 {
     const MasterSet installed = MasterOf(old_master_.path());
@@ -268,6 +560,20 @@ TEST_F(Upgrade, TheInstalledSetIsReadWholeOnlyWhenItsFilesChanged)
     EXPECT_EQ(InstalledSetName(old_master_.path(), data_.path()), MasterOf(new_master_.path()).checksum);
     EXPECT_EQ(InstalledSetName(old_master_.path(), data_ / "fehlt"), MasterOf(new_master_.path()).checksum);
     EXPECT_FALSE(InstalledSetName(data_ / "fehlt", data_.path())) << "no installed set";
+
+    // A FIFO or a directory under the cache's name is no cache: never read,
+    // never waited on; the name is computed.
+    for (const bool fifo : {true, false}) {
+        std::filesystem::remove_all(cache);
+        if (fifo)
+            ASSERT_EQ(::mkfifo(cache.c_str(), 0644), 0);
+        else
+            std::filesystem::create_directory(cache);
+        const ChildResult child = RunInChild([&] {
+            return InstalledSetName(old_master_.path(), data_.path()) == MasterOf(new_master_.path()).checksum ? 0 : 1;
+        });
+        EXPECT_TRUE(child.exited && child.code == 0) << (fifo ? "FIFO: " : "directory: ") << child.Describe();
+    }
 }
 
 // The calls of the record layer that put bytes, links and names on disk,

@@ -4,10 +4,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
+#include <fstream>
 #include <map>
+#include <optional>
+#include <thread>
 
 #include "base/file_error.hh"
+#include "records/lock_wait.hh"
 #include "records/text_number.hh"
+#include "tests/support/held_lock.hh"
 #include "tests/support/temporary_directory.hh"
 
 namespace wortfix {
@@ -91,6 +98,50 @@ TEST_F(DatabaseFilesTest, AppendsLandAfterTheLastWholeRecordOverAPartialTail)
     EXPECT_EQ(bytes.substr(0, 200), kept);
     EXPECT_EQ(bytes.substr(200, 100), RecordBytes("Neu", "drei"));
     EXPECT_EQ(bytes.substr(300, 100), RecordBytes("Neuer", "vier"));
+}
+
+// Hears of every poll of a lock another holds; never gives up.
+struct CountingLockWait : LockWait {
+    std::atomic<int> polls{0};
+    void WaitBegins(const std::string&) override {}
+    bool KeepWaiting(std::chrono::milliseconds) override
+    {
+        ++polls;
+        return true;
+    }
+};
+
+// The program's lookup asks whether the file holds whole records before it
+// reads; a record that another program is appending (its lock held, half of
+// it written) is waited for and then whole, while a file cut with nobody
+// writing is damage at once.
+TEST_F(DatabaseFilesTest, ARecordBeingAppendedIsWaitedForAndNotTakenForDamage)
+{
+    const auto path = directory / "WORTFIXA.DBS";
+    const std::string whole = RecordBytes("Aal", "Fisch") + RecordBytes("Abend", "Tagesende");
+    WriteBytes(path, whole + RecordBytes("Ast", "Zweig").substr(0, 50));
+    {
+        DatabaseFile cut(directory.path());
+        ASSERT_TRUE(cut.OpenIfExists('A'));
+        EXPECT_FALSE(cut.HoldsWholeRecords()) << "nobody is writing: the cut record is damage";
+        cut.Close();
+    }
+
+    std::optional<HeldLock> appender(std::in_place, path);
+    CountingLockWait wait;
+    std::atomic<bool> whole_records{false};
+    std::thread reader([&] {
+        DatabaseFile database(directory.path());
+        database.SetLockWait(&wait);
+        if (database.OpenIfExists('A')) whole_records = database.HoldsWholeRecords();
+    });
+    for (int i = 0; i < 500 && wait.polls == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const bool waited = wait.polls > 0;
+    std::ofstream(path, std::ios::binary | std::ios::app) << RecordBytes("Ast", "Zweig").substr(50);
+    appender.reset();
+    reader.join();
+    EXPECT_TRUE(waited) << "the reader did not wait for the appender's lock";
+    EXPECT_TRUE(whole_records);
 }
 
 TEST_F(DatabaseFilesTest, RefusesLettersOutsideAToZWithoutTouchingTheDirectory)

@@ -48,9 +48,20 @@ bool Place(std::string_view unit, Lines& lines)
 // A list of items in at most max_lines lines, as many from the first on (at
 // most max_items) as fit; the prefix names it, in the plural from two items
 // on. Empty when not even the first fits.
-Lines FitList(std::string_view singular, std::string_view plural, const std::vector<std::string>& items,
+Lines FitList(std::string_view singular, std::string_view plural, const std::vector<std::string>& list,
               std::size_t max_items, std::size_t max_lines)
 {
+    // A named list starts on the line of its name: the first item that fits
+    // there (with its comma, if others follow) leads.
+    std::vector<std::string> items = list;
+    if (!singular.empty()) {
+        const auto fits = [&](const std::string& item) {
+            const auto name = DisplayLength(items.size() > 1 ? plural : singular);
+            return name + 1 + DisplayLength(item) + (items.size() > 1 ? 1 : 0) <= LineWidth;
+        };
+        const auto first = std::find_if(items.begin(), items.end(), fits);
+        if (first != items.end()) std::rotate(items.begin(), first, first + 1);
+    }
     Lines best;
     for (std::size_t count = 1; count <= std::min(max_items, items.size()); ++count) {
         Lines lines;
@@ -82,8 +93,8 @@ std::optional<std::array<std::string, 3>> LayOutExplanation(const TermSenses& se
     const List synonyms{"", "", &senses.synonyms};
     const List narrower{"Unterbegriffe:", "Unterbegriffe:", &senses.narrower};
     const List generics{"Oberbegriff:", "Oberbegriffe:", &senses.generics};
-    const List& lead = senses.narrower_first ? narrower : synonyms;
-    const List& other = senses.narrower_first ? synonyms : narrower;
+    const List& lead = synonyms;
+    const List& other = narrower;
 
     // One line stays free for a generic term that fits on it, and one for
     // the beginning of the other list.

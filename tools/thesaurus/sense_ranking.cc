@@ -183,28 +183,58 @@ void ApplyChoice(const SenseChoice& choice, std::vector<TermMeaning>& meanings, 
     }
 }
 
+// The meaning of word under which a line of which word is the generic term
+// falls: the one that holds most of the line's other generic terms
+// ("Parkbank" under "Bank, Sitzbank", not under "Bank, Geldhaus"), the
+// earlier of equals; nothing when none holds any.
+std::optional<std::size_t> MeaningOfNarrower(const Thesaurus& thesaurus, const std::string& word,
+                                             std::size_t narrower_synset, const std::vector<TermMeaning>& meanings)
+{
+    std::optional<std::size_t> best;
+    std::size_t best_shared = 0;
+    for (std::size_t m = 0; m < meanings.size(); ++m) {
+        const auto& members = thesaurus.synsets[meanings[m].synset].members;
+        std::size_t shared = 0;
+        for (const auto& generic : thesaurus.synsets[narrower_synset].generics) {
+            if (generic.shown_text && *generic.shown_text == word) continue;
+            if (std::any_of(members.begin(), members.end(), [&](const auto& item) { return item.text == generic.text; }))
+                ++shared;
+        }
+        if (shared > best_shared) {
+            best = m;
+            best_shared = shared;
+        }
+    }
+    return best;
+}
+
 class WordRecords {
 public:
     WordRecords(const Thesaurus& thesaurus, const WordFrequencies& frequencies)
         : thesaurus_(thesaurus), frequencies_(frequencies)
     {
+        for (const auto& synset : thesaurus.synsets) {
+            for (const auto& generic : synset.generics) generic_texts_.insert(generic.text);
+        }
     }
 
     std::vector<SenseRecord> Make(const std::string& word, const TermSources& sources) const
     {
+        std::vector<std::vector<std::size_t>> narrower(sources.meanings.size());
+        for (const auto s : sources.narrower_synsets) {
+            narrower[MeaningOfNarrower(thesaurus_, word, s, sources.meanings).value_or(0)].push_back(s);
+        }
         std::vector<SenseRecord> records;
         std::vector<std::size_t> synsets;
-        for (const auto& meaning : sources.meanings) {
-            SenseRecord record{word, MeaningOf(word, thesaurus_.synsets[meaning.synset])};
-            if (records.empty()) {
-                record.senses.narrower = NarrowerOf(word, sources, record.senses.synonyms);
-                record.senses.narrower_first =
-                    !record.senses.narrower.empty() && OnlySynonymSaysLittle(word, thesaurus_.synsets[meaning.synset]);
-            }
-            const auto& s = record.senses;
-            if (s.synonyms.empty() && s.narrower.empty() && s.generics.empty()) continue;
+        for (std::size_t m = 0; m < sources.meanings.size(); ++m) {
+            const auto& synset = thesaurus_.synsets[sources.meanings[m].synset];
+            SenseRecord record{word, MeaningOf(word, synset)};
+            record.senses.narrower = NarrowerOf(word, narrower[m], record.senses.synonyms);
+            if (!record.senses.narrower.empty() && OnlySynonymSaysLittle(word, synset)) record.senses.synonyms.clear();
+            const auto& senses = record.senses;
+            if (senses.synonyms.empty() && senses.narrower.empty() && senses.generics.empty()) continue;
             records.push_back(std::move(record));
-            synsets.push_back(meaning.synset);
+            synsets.push_back(sources.meanings[m].synset);
         }
         MarkFurtherRecords(word, synsets, records);
         return records;
@@ -234,21 +264,43 @@ private:
             if (only != nullptr) return false;
             only = &item;
         }
-        return only != nullptr && (only->labelled() || FrequencyOf(*only, frequencies_) == Unlisted);
+        return only != nullptr && (only->labelled() || IsRare(*only));
+    }
+
+    // A word not in the frequency list, or a phrase with such a word outside
+    // its parentheses.
+    bool IsRare(const ParsedItem& item) const
+    {
+        std::string_view text = item.text;
+        int depth = 0;
+        std::string word;
+        const auto listed = [&] { return word.empty() || frequencies_.RankOf(word).has_value(); };
+        for (const char c : text) {
+            if (c == '(') ++depth;
+            if (c == ')') --depth;
+            if (c == ' ' || c == '(' || c == ')') {
+                if (!listed()) return true;
+                word.clear();
+            } else if (depth == 0) {
+                word += c;
+            }
+        }
+        return !listed();
     }
 
     // Each line of which the word is the generic term is named by its best
     // member not shown yet; kinds (compounds ending in the word: Großstadt
-    // under Stadt) before the rest, among which are the names, then in the
-    // member order.
-    std::vector<std::string> NarrowerOf(const std::string& word, const TermSources& sources,
+    // under Stadt) before the rest, among which are the names; within both
+    // those with narrower terms of their own (Laubbaum under Baum) first, then
+    // in the member order.
+    std::vector<std::string> NarrowerOf(const std::string& word, const std::vector<std::size_t>& narrower_synsets,
                                         const std::vector<std::string>& shown) const
     {
         std::unordered_set<std::string> seen(shown.begin(), shown.end());
         seen.insert(word);
         const std::string ending = LowerCase(word);
         std::vector<std::pair<std::pair<int, MemberRank>, std::string>> narrower;
-        for (const auto s : sources.narrower_synsets) {
+        for (const auto s : narrower_synsets) {
             for (const auto& item : thesaurus_.synsets[s].members) {
                 const auto& text = item.shown;
                 // A year or a number names no kind of anything.
@@ -256,7 +308,8 @@ private:
                 if (!seen.insert(*text).second) continue;
                 const std::string lower = LowerCase(item.text);
                 const bool kind = lower.size() > ending.size() && lower.ends_with(ending) && !IsPhrase(item);
-                narrower.push_back({{kind ? 0 : 1, RankOf(item, thesaurus_, frequencies_)}, *text});
+                const int group = (kind ? 0 : 2) + (generic_texts_.contains(item.text) ? 0 : 1);
+                narrower.push_back({{group, RankOf(item, thesaurus_, frequencies_)}, *text});
                 break;
             }
         }
@@ -307,6 +360,7 @@ private:
 
     const Thesaurus& thesaurus_;
     const WordFrequencies& frequencies_;
+    std::unordered_set<std::string> generic_texts_;
 };
 
 bool IsInitialLetter(char32_t c)
@@ -333,13 +387,17 @@ RankedSenses RankSenses(Thesaurus& thesaurus, const WordFrequencies& frequencies
     RankMembers(thesaurus, frequencies);
     RankedSenses result;
     auto terms = CollectTerms(thesaurus);
-    for (auto& [term, sources] : terms) {
+    for (auto& [word, sources] : terms) {
+        const std::string& term = word;
         auto& meanings = sources.meanings;
         std::sort(meanings.begin(), meanings.end(), [](const auto& a, const auto& b) { return a.rank < b.rank; });
         // A line of the word alone, when the source files narrower terms under
-        // the word, is its general sense ("trinken" over "nippen, schlürfen"):
-        // first, with the narrower terms.
-        if (sources.narrower_synsets.empty()) continue;
+        // the word that fall under none of its other meanings, is its general
+        // sense ("trinken" over "nippen, schlürfen"): first, with those terms.
+        if (std::all_of(sources.narrower_synsets.begin(), sources.narrower_synsets.end(), [&](std::size_t s) {
+                return MeaningOfNarrower(thesaurus, term, s, meanings).has_value();
+            }))
+            continue;
         const auto bare = std::find_if(meanings.begin(), meanings.end(), [&](const TermMeaning& m) {
             return thesaurus.synsets[m.synset].members.size() == 1;
         });

@@ -13,8 +13,8 @@
 namespace wortfix {
 namespace {
 
-// The labels of one parenthesised group, ", "-joined as in the source;
-// notes the marks.
+// The labels of one parenthesised group, each as " (label)", so that no item
+// holds ", "; notes the marks.
 std::string TakeLabels(std::string_view labels, ParsedItem& item)
 {
     std::string kept;
@@ -28,8 +28,9 @@ std::string TakeLabels(std::string_view labels, ParsedItem& item)
         } else if (label == "Hauptform") {
             item.main_form = true;
         } else if (!label.empty() && label.front() != '=') {
-            if (!kept.empty()) kept += ", ";
+            kept += " (";
             kept += label;
+            kept += ')';
         }
         if (comma == std::string_view::npos) return kept;
         labels.remove_prefix(comma + 1);
@@ -219,7 +220,7 @@ ParsedItem ParseItem(std::string_view raw)
         }
         if (open == std::string::npos || (open > 0 && text[open - 1] != ' ')) break;
         const auto kept = TakeLabels(std::string_view(text.data() + open + 1, text.size() - open - 2), item);
-        if (!kept.empty()) item.labels.insert(0, " (" + kept + ")");
+        item.labels.insert(0, kept);
         text.erase(open == 0 ? 0 : open - 1);
     }
     MakeShownForms(item);

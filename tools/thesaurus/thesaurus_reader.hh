@@ -28,7 +28,8 @@ public:
 // explaining addition "(= ...)" only tells meanings apart and is no label.
 struct ParsedItem {
     std::string text;
-    // The labels as the source writes them, each group " (a, b)", the marks
+    // The labels as the source writes them, each " (label)", those of one
+    // group ("(ugs., fig.)") one after the other: " (ugs.) (fig.)"; the marks
     // and explaining additions left out.
     std::string labels;
     bool generic = false;

@@ -33,7 +33,9 @@ public:
     const std::string& Name() const { return file_.Name(); }
 
     RecordNumber RecordCount() const { return file_.RecordCount(); }
-    std::int64_t ByteLength() const { return file_.ByteLength(); }
+    // The length to judge the file by: a record being appended is waited
+    // for (RecordFile::SettledByteLength).
+    std::int64_t ByteLength() const { return file_.SettledByteLength(); }
     bool WholeRecords() const { return ByteLength() % static_cast<std::int64_t>(EntryRecordLength) == 0; }
     // The raw 100 bytes of record n; zero bytes beyond the whole records.
     std::string RecordBytes(RecordNumber n) const { return file_.Read(n); }

@@ -42,11 +42,14 @@ TEST(ExplanationLayout, LaysOutTheExplanation)
         // left.
         {{{"Gerät", "Apparat"}, {}, {"psychologische Eigenschaft"}},
          Lines{"Gerät, Apparat", "Oberbegriff:", "psychologische Eigenschaft"}},
-        // The narrower terms first when the only synonym says little.
-        {{{"Kommune"}, {"Großstadt", "Hauptstadt", "Köln"}, {"Ort"}, true},
-         Lines{"Unterbegriffe: Großstadt", "Kommune", "Oberbegriff: Ort"}},
+        // Without synonyms the narrower terms lead.
+        {{{}, {"Großstadt", "Hauptstadt", "Köln"}, {"Ort"}},
+         Lines{"Unterbegriffe: Großstadt,", "Hauptstadt, Köln", "Oberbegriff: Ort"}},
         {{{}, {"Allee", "Gasse", "Hauptstraße", "Landstraße", "Sackgasse", "Weg"}, {}},
          Lines{"Unterbegriffe: Allee,", "Gasse, Hauptstraße,", "Landstraße, Sackgasse, Weg"}},
+        // A named list starts with an item that fits on the line of its name.
+        {{{}, {"Experimentierküche", "Galley"}, {}}, Lines{"Unterbegriffe: Galley,", "Experimentierküche", ""}},
+        {{{}, {"Dienstag Abend"}, {"Tageszeit"}}, Lines{"Unterbegriffe:", "Dienstag Abend", "Oberbegriff: Tageszeit"}},
         // Several generic terms over the lines left, in the plural.
         {{{}, {}, {"Bekleidung", "Kleidung", "Outfit", "Garderobe"}},
          Lines{"Oberbegriffe: Bekleidung,", "Kleidung, Outfit, Garderobe", ""}},

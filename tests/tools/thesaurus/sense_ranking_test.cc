@@ -55,15 +55,33 @@ TEST(SenseRanking, TheFrequencyListPutsCommonerWordsFirstAndLabelledOnesLast)
                                         "einen langen Marsch hinter sich bringen", "Kurs (fachspr.)"}));
 }
 
-TEST(SenseRanking, NamesComeAfterKindsAndLeadWhereTheOnlySynonymIsRare)
+TEST(SenseRanking, NamesComeAfterKindsAndTakeThePlaceOfARareOnlySynonym)
 {
     const auto words = SensesOfText(ReadFixtureText(WORTFIX_NAMES_FIXTURE), RankingOf("köln\ngeld\n"));
     const auto& stadt = words.at("Stadt");
     ASSERT_EQ(stadt.size(), 1u);
-    EXPECT_EQ(stadt[0].senses, (TermSenses{{"Kommune"}, {"Großstadt", "Hauptstadt", "Köln"}, {"Ort"}, true}));
-    // With a common synonym the synonyms lead.
+    // Kinds with narrower terms of their own first, then the other kinds, the
+    // name last although it is the commonest word.
+    // The only synonym is rare, so the narrower terms take its place.
+    EXPECT_EQ(stadt[0].senses, (TermSenses{{}, {"Hansestadt", "Großstadt", "Hauptstadt", "Köln"}, {"Ort"}}));
+    // A common one stays.
     const auto common = SensesOfText(ReadFixtureText(WORTFIX_NAMES_FIXTURE), RankingOf("kommune\n"));
-    EXPECT_FALSE(common.at("Stadt")[0].senses.narrower_first);
+    EXPECT_EQ(common.at("Stadt")[0].senses.synonyms, std::vector<std::string>{"Kommune"});
+    // A phrase is rare when a word of it outside its parentheses is.
+    EXPECT_EQ(words.at("Liebe")[0].senses, (TermSenses{{}, {"Polyamorie"}, {}}));
+    EXPECT_EQ(SensesOfText(ReadFixtureText(WORTFIX_NAMES_FIXTURE), RankingOf("zuneigung\n")).at("Liebe")[0].senses,
+              (TermSenses{{"(starke) Zuneigung"}, {"Polyamorie"}, {}}));
+}
+
+// A narrower line goes to the meaning that holds its other generic terms;
+// one that names no other goes to the first.
+TEST(SenseRanking, NarrowerTermsGoToTheMeaningTheyFallUnder)
+{
+    const auto words = SensesOfText(ReadFixtureText(WORTFIX_NAMES_FIXTURE), RankingOf("geldinstitut\nsitzbank\n"));
+    const auto& bank = words.at("Bank");
+    EXPECT_EQ(TermsOf(bank), (std::vector<std::string>{"Bank", "Bank (Sitzbank)"}));
+    EXPECT_EQ(bank[0].senses.narrower, std::vector<std::string>{"Sparkasse"});
+    EXPECT_EQ(bank[1].senses.narrower, std::vector<std::string>{"Parkbank"});
 }
 
 TEST(SenseRanking, TheEditorialFileChoosesTheFirstMeaningAndNamesWhatItCannotMatch)

@@ -102,5 +102,21 @@ TEST(ThesaurusConversion, WritesCommentHeaderAndTabSeparatedLines)
     EXPECT_EQ(text.substr(body + 1), "Haus\tHeim\t\t\nÖl\tErdöl\tRohöl\tOberbegriff: Stoff\n");
 }
 
+#ifdef WORTFIX_SHIPPED_SENSE_ORDER
+// Every line of the shipped editorial file names exactly one meaning of its
+// word in the thesaurus the data are made from.
+TEST(ThesaurusConversion, TheShippedSenseOrderMatchesItsSource)
+{
+    const std::string source = WORTFIX_MYTHES_DE;
+    ASSERT_FALSE(source.empty() || source.ends_with("-NOTFOUND"))
+        << "th_de_DE_v2.dat des Debian-Pakets mythes-de fehlt";
+    auto ranking = RankingOf(ReadFixtureText(WORTFIX_SHIPPED_FREQUENCIES), ReadFixtureText(WORTFIX_SHIPPED_SENSE_ORDER));
+    EXPECT_FALSE(ranking.order.choices.empty());
+    std::istringstream input(ReadFixtureText(source.c_str()));
+    const auto ranked = ReadThesaurusSenses(input, ranking);
+    EXPECT_EQ(ranked.problems, std::vector<std::string>{});
+}
+#endif
+
 }  // namespace
 }  // namespace wortfix

@@ -28,6 +28,8 @@ TEST(ThesaurusReader, ParsesTheAdditionsAtTheEndOfAnItem)
         {"Valuta (fachspr., Hauptform)", "Valuta", " (fachspr.)", false, true, "Valuta (fachspr.)"},
         {"Ober Salzbrunn (bis 1935) (veraltet)", "Ober Salzbrunn", " (bis 1935) (veraltet)", false, false,
          "Ober Salzbrunn (bis 1935) (veraltet)"},
+        {"Invokation (fachspr., lat.)", "Invokation", " (fachspr.) (lat.)", false, false,
+         "Invokation (fachspr.) (lat.)"},
         {"Bank (= Sitzmöbel)", "Bank", "", false, false, "Bank"},
         {"(eingeschossiges) Haus", "(eingeschossiges) Haus", "", false, false, "(eingeschossiges) Haus"},
         {"Dach(boden)", "Dach(boden)", "", false, false, "Dach(boden)"},

@@ -5,8 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
+#include <thread>
 
 #include "records/letter_rules.hh"
 #include "tests/support/held_lock.hh"
@@ -70,6 +75,64 @@ TEST_F(LockWaitToolTest, EveryWriterGivesUpAfterItsWaitWithNothingWritten)
         if (exporting) {
             EXPECT_EQ(ReadBytes(directory / "PRIVAT-H.DB0"), "");
         }
+    }
+}
+
+void AppendBytes(const std::filesystem::path& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary | std::ios::app) << bytes;
+}
+
+// True once a process waits for a lock of the file at path: /proc/locks
+// lists a blocked waiter as "-> FLOCK ..." with the file's device:inode.
+bool SomeoneWaitsForTheLockOf(const std::filesystem::path& path)
+{
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) return false;
+    const std::string inode = ":" + std::to_string(status.st_ino) + " ";
+    std::istringstream locks(ReadBytes("/proc/locks"));
+    for (std::string line; std::getline(locks, line);)
+        if (line.find("-> FLOCK") != std::string::npos && line.find(inode) != std::string::npos) return true;
+    return false;
+}
+
+// A record that another program is appending can be seen half written: the
+// file's length is then no multiple of 100. The readers wait for the
+// appender's lock before they call that damage, and once the record is
+// whole, they answer as if nothing had happened.
+TEST_F(LockWaitToolTest, AReaderWaitsForARecordBeingAppendedInsteadOfCallingItDamage)
+{
+    const auto file = data / "WORTFIXH.DBS";
+    const std::string record = RecordBytes("Hut", "Kopfbedeckung");
+    const struct {
+        const char* name;
+        std::string arguments;
+        int status;
+    } cases[] = {
+        {"search", "search Platz --dir " + Quoted(data), 0},
+        {"lookup", "lookup Hof --dir " + Quoted(data), 0},
+        {"check", "check " + Quoted(data), 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string before = ReadBytes(file);
+        std::optional<HeldLock> appender(std::in_place, file);
+        AppendBytes(file, record.substr(0, 50));  // the first page of the append
+        ToolResult result;
+        std::thread reader([&] { result = RunTool(c.arguments, directory.path()); });
+        bool waiting = false;
+        for (int i = 0; i < 500 && !waiting; ++i) {
+            waiting = SomeoneWaitsForTheLockOf(file);
+            if (!waiting) std::this_thread::sleep_for(20ms);
+        }
+        AppendBytes(file, record.substr(50));  // the rest of it, then the lock goes
+        appender.reset();
+        reader.join();
+        EXPECT_TRUE(waiting) << "the reader did not wait for the appender: " << result.err;
+        EXPECT_EQ(result.status, c.status) << result.err;
+        EXPECT_EQ(result.err.find("beschädigt"), std::string::npos) << result.err;
+        EXPECT_EQ(result.err.find("Vielfaches"), std::string::npos) << result.err;
+        std::filesystem::resize_file(file, before.size());
     }
 }
 

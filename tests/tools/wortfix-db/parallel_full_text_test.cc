@@ -23,7 +23,8 @@ struct ParallelSearchTest : ::testing::Test {
         const auto write = [&](char letter, RecordNumber records, const std::string& header, int every) {
             std::string bytes;
             for (RecordNumber n = 1; n <= records; ++n) {
-                std::string field = "T" + std::to_string(n);
+                std::string field = std::to_string(n);
+                field.insert(field.begin(), 'T');
                 if (n >= FirstDataRecord && n % every == 0) field = "Rat" + std::string(n % 2 == 0 ? "HAUS" : "haus");
                 const int k = static_cast<int>(n % 4);
                 bytes += n == HeaderRecord ? RecordBytes(header)

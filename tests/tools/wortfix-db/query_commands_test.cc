@@ -11,6 +11,7 @@
 #include "maintenance/export_private.hh"
 #include "records/letter_rules.hh"
 #include "tests/support/cli_fixture.hh"
+#include "tests/support/memory_limit.hh"
 
 namespace wortfix {
 namespace {
@@ -120,7 +121,7 @@ TEST_F(QueryCommandsTest, AWordLongerThanATermIsRefusedAndQuotedShortened)
     EXPECT_EQ(argument.err, "wortfix-db: Der Suchbegriff „" + forty + "…“ ist 10000 Zeichen lang; das Suchfeld fasst 19\n");
 
     // 120 MB in one line, under a memory limit that could not hold it.
-    const ToolResult line = Tool("lookup - ", "ulimit -v 100000; head -c 120000000 /dev/zero | tr '\\0' a |");
+    const ToolResult line = Tool("lookup - ", MemoryLimitPrefix(100000) + "head -c 120000000 /dev/zero | tr '\\0' a |");
     EXPECT_EQ(line.status, 2);
     EXPECT_EQ(line.err, "wortfix-db: Der Suchbegriff „" + forty + "…“ ist über 1024 Byte lang; das Suchfeld fasst 19\n");
 

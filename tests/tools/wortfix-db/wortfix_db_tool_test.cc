@@ -12,6 +12,7 @@
 #include "base/error_text.hh"
 #include "records/info_file.hh"
 #include "records/letter_rules.hh"
+#include "tests/support/memory_limit.hh"
 #include "tests/support/temporary_directory.hh"
 
 namespace wortfix {
@@ -174,7 +175,7 @@ TEST_F(WortfixDbTool, AnInvalidSourceIsReportedByLineAndNothingIsWritten)
 // comes near; and nothing is written.
 TEST_F(WortfixDbTool, ASourceOfTheWrongKindOrBeyondThePipesBoundsIsRefused)
 {
-    const std::string limit = "ulimit -v 400000; ";  // kilobytes: an endless source fails fast, never the machine
+    const std::string limit = MemoryLimitPrefix(400000);  // an endless source fails fast, never the machine
     const struct {
         const char* name;
         std::string arguments;
@@ -268,7 +269,8 @@ TEST_F(WortfixDbTool, AFileNameTooLongToLookAtIsAFailingFileNotACrash)
     ASSERT_EQ(deep.string().size(), PATH_MAX - 10u);
     const Result bench = Run("bench '" + deep.string() + "'");
     EXPECT_EQ(bench.status, 1);
-    EXPECT_EQ(bench.err, "wortfix-db: Fehler beim Lesen in WORTFIXA.DBS: " + ErrorCauseText(ENAMETOOLONG) + ".\n");
+    EXPECT_EQ(bench.err, "wortfix-db: Fehler beim Lesen in WORTFIXA.DBS: " + ErrorCauseText(ENAMETOOLONG) + ". " +
+                             ErrorRemedyText(ENAMETOOLONG) + "\n");
     EXPECT_EQ(bench.out, "");
 }
 

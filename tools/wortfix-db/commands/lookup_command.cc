@@ -166,7 +166,7 @@ private:
             ++hits;
             is_term = is_term || TrimmedKey(record.term) == key;
         });
-        const auto damage = DamagedDatabaseText(directory_, name, files_.database.ByteLength());
+        const auto damage = DamagedDatabaseText(directory_, name, files_.database.SettledByteLength());
         files_.CloseAllFiles();
         if (damage) {
             std::cout.flush();

@@ -62,7 +62,7 @@ int Search(const CommandLine& line)
         const auto opened = [&](char letter, const DatabaseFiles* files) {
             const std::string name = *DatabaseFileName(letter);
             if (files == nullptr) incomplete.push_back(MissingDatabaseText(directory, name));
-            else if (auto damage = DamagedDatabaseText(directory, name, files->database.ByteLength()))
+            else if (auto damage = DamagedDatabaseText(directory, name, files->database.SettledByteLength()))
                 incomplete.push_back(std::move(*damage));
         };
         const long hits = SearchAllDatabases(
