@@ -62,4 +62,27 @@ std::optional<std::string> DatabaseFileName(char letter)
     return std::string("WORTFIX") + letter + ".DBS";
 }
 
+std::string FoldedSpelling(std::string_view text)
+{
+    std::string folded;
+    folded.reserve(text.size() + 4);
+    for (const char c : UpperCase(text)) {
+        switch (static_cast<unsigned char>(c)) {
+        case 142: folded += "AE"; break;  // Ä
+        case 153: folded += "OE"; break;  // Ö
+        case 154: folded += "UE"; break;  // Ü
+        case 225: folded += "SS"; break;  // ß
+        default: folded += c;
+        }
+    }
+    return folded;
+}
+
+std::string_view WithoutFill(std::string_view term)
+{
+    std::size_t length = term.size();
+    while (length > 0 && (term[length - 1] == ' ' || term[length - 1] == '\0')) --length;
+    return term.substr(0, length);
+}
+
 }  // namespace wortfix

@@ -27,6 +27,13 @@ char DatabaseLetterOf(std::string_view term);
 
 bool IsDatabaseLetter(char letter);
 
+// Upper-cased as the lookup compares, then Ä Ö Ü as AE OE UE and ß as SS:
+// the spelling of a keyboard without them.
+std::string FoldedSpelling(std::string_view text);
+
+// A term field without the blanks and zero bytes that fill it.
+std::string_view WithoutFill(std::string_view term);
+
 // "WORTFIX" + letter + ".DBS"; nothing for a letter outside A-Z, so that no
 // other character ever becomes part of a file name.
 std::optional<std::string> DatabaseFileName(char letter);

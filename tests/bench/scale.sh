@@ -26,13 +26,7 @@ if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
     localedef -i de_DE -f UTF-8 de_DE.UTF-8
 fi
 
-BUILD="$ROOT/build/release"
-say "Baue in build/release (Release)"
-cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$BUILD" -j "$(build_jobs)" --target wortfix-db >/dev/null
-DB="$BUILD/tools/wortfix-db/wortfix-db"
-WORK="$ROOT/build/scale"
-mkdir -p "$WORK"
+release_data_tool
 
 # measure COMMAND...: runs the command RUNS times after one warm-up,
 # its output to a file; sets WALL (median seconds) and PEAK (largest

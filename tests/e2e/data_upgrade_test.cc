@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "records/entry_record.hh"
+#include "records/term_index.hh"
 #include "tests/e2e/wortfix_session.hh"
 #include "tests/support/held_lock.hh"
 #include "tests/support/master_sets.hh"
@@ -283,6 +284,24 @@ TEST(DataUpgrade, KeepingTheOldDataIsRememberedUntilTheInstalledDataChangeAndThe
     installation.Install(NewMasterSource + "Igel\tstachelig\n");
     WortfixSession session(installation.Options());
     EXPECT_TRUE(StartAtOffer(session)) << "other installed data are offered again";
+}
+
+TEST(DataUpgrade, TheToolsUpgradeGivesADirectoryTheProgramFilledItsTermIndex)
+{
+    Installation installation;
+    {
+        WortfixSession session(installation.Options());
+        ASSERT_TRUE(StartAtMainMenu(session));
+        ASSERT_TRUE(End(session));
+    }
+    EXPECT_FALSE(std::filesystem::exists(installation.Data() / TermIndexFileName)) << "the program writes none";
+    const auto filled = DatabaseSnapshot(installation.Data());
+    const ToolOutput upgraded = installation.Tool("upgrade");
+    EXPECT_EQ(upgraded.status, 0) << upgraded.out;
+    const auto index = TermIndex::Open(installation.Data());
+    ASSERT_TRUE(index);
+    EXPECT_TRUE(index->CoversAll());
+    EXPECT_EQ(DatabaseSnapshot(installation.Data()), filled) << "the databases as they were";
 }
 
 TEST(DataUpgrade, ADirectoryWithoutAStampKeepsWhatTheNewDataLack)

@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "base/file_error.hh"
+#include "records/term_index.hh"
 #include "records/database_files.hh"
 #include "records/info_file.hh"
 #include "tests/support/child_process.hh"
@@ -189,6 +190,8 @@ TEST_F(ToolRefusal, CheckDumpAndBuildRefuseANameThatIsNoRegularFile)
         EXPECT_EQ(ReadBytes(data / "WORTFIXH.DBS"), before) << "nothing written";
         std::size_t files = 0;
         for (const auto& entry : std::filesystem::directory_iterator(data)) {
+            // The first build's term index stays; nothing else is hidden.
+            if (entry.path().filename() == TermIndexFileName) continue;
             EXPECT_NE(entry.path().filename().string()[0], '.') << "no temporary left: " << entry.path();
             ++files;
         }

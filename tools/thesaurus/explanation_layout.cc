@@ -93,18 +93,24 @@ std::optional<std::array<std::string, 3>> LayOutExplanation(const TermSenses& se
     const List synonyms{"", "", &senses.synonyms};
     const List narrower{"Unterbegriffe:", "Unterbegriffe:", &senses.narrower};
     const List generics{"Oberbegriff:", "Oberbegriffe:", &senses.generics};
-    const List& lead = synonyms;
-    const List& other = narrower;
 
-    // One line stays free for a generic term that fits on it, and one for
-    // the beginning of the other list.
-    const std::size_t reserved = generics.Fit(1, 1).size();
-    const std::size_t for_other = other.items->empty() ? 0 : 1;
-    Lines first = lead.Fit(All, 3 - reserved - for_other);
-    if (first.empty()) first = lead.Fit(All, 3 - reserved);
-    if (first.empty()) first = lead.Fit(All, 3);
-    const std::size_t free = 3 - first.size();
-    const Lines second = other.Fit(All, free > reserved ? free - reserved : 0);
+    // The synonyms are what a reader looks for: they take the room first,
+    // keeping a line for the beginning of the narrower terms. Where the only
+    // synonym is labelled or rare the narrower terms go first, keeping a line
+    // for the synonym. Generic terms get what remains.
+    Lines first;
+    Lines second;
+    if (senses.narrower_first && !synonyms.items->empty()) {
+        for (std::size_t lines = 2; first.empty() && lines > 0; --lines) {
+            second = narrower.Fit(All, lines);
+            first = synonyms.Fit(All, 3 - second.size());
+        }
+        if (first.empty()) second = narrower.Fit(All, 3);
+    } else {
+        first = synonyms.Fit(All, narrower.items->empty() ? 3 : 2);
+        if (first.empty()) first = synonyms.Fit(All, 3);
+        second = narrower.Fit(All, 3 - first.size());
+    }
     const Lines generic = generics.Fit(All, 3 - first.size() - second.size());
     if (first.empty() && second.empty() && generic.empty()) return std::nullopt;
 

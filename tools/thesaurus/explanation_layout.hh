@@ -14,9 +14,10 @@ namespace wortfix {
 // starting a line of its own. A named list starts with the first of its items
 // that fits on the line of its name. An item moves to the next line whole
 // unless it alone is longer than a line, then it is wrapped at blanks. Room
-// goes first to the leading list, keeping a line for the other list and one
-// for a generic term that fits on it, then to the other list, then to the
-// generic terms; what does not fit is dropped from the end of its list.
+// goes first to the synonyms, keeping a line for the narrower terms, then to
+// the narrower terms; where senses.narrower_first, first to the narrower
+// terms, keeping a line for the synonyms. The generic terms get what remains;
+// what does not fit is dropped from the end of its list.
 // Nothing when no text fits.
 std::optional<std::array<std::string, 3>> LayOutExplanation(const TermSenses& senses);
 

@@ -10,6 +10,8 @@
 #include "base/codepage.hh"
 #include "records/entry_record.hh"
 #include "records/sense_term.hh"
+#include "tools/thesaurus/generic_naming.hh"
+#include "tools/thesaurus/sense_mark.hh"
 #include "tools/thesaurus/transliteration.hh"
 
 namespace wortfix {
@@ -211,7 +213,7 @@ std::optional<std::size_t> MeaningOfNarrower(const Thesaurus& thesaurus, const s
 class WordRecords {
 public:
     WordRecords(const Thesaurus& thesaurus, const WordFrequencies& frequencies)
-        : thesaurus_(thesaurus), frequencies_(frequencies)
+        : thesaurus_(thesaurus), frequencies_(frequencies), generic_naming_(thesaurus)
     {
         for (const auto& synset : thesaurus.synsets) {
             for (const auto& generic : synset.generics) generic_texts_.insert(generic.text);
@@ -224,35 +226,42 @@ public:
         for (const auto s : sources.narrower_synsets) {
             narrower[MeaningOfNarrower(thesaurus_, word, s, sources.meanings).value_or(0)].push_back(s);
         }
+        // What a record of the word shows once: its own members, in any of
+        // its meanings.
+        std::unordered_set<std::string> members{word};
+        for (const auto& meaning : sources.meanings) {
+            for (const auto& item : thesaurus_.synsets[meaning.synset].members) {
+                if (item.shown_text) members.insert(*item.shown_text);
+            }
+        }
         std::vector<SenseRecord> records;
-        std::vector<std::size_t> synsets;
+        std::vector<const Synset*> synsets;
         for (std::size_t m = 0; m < sources.meanings.size(); ++m) {
             const auto& synset = thesaurus_.synsets[sources.meanings[m].synset];
-            SenseRecord record{word, MeaningOf(word, synset)};
-            record.senses.narrower = NarrowerOf(word, narrower[m], record.senses.synonyms);
-            if (!record.senses.narrower.empty() && OnlySynonymSaysLittle(word, synset)) record.senses.synonyms.clear();
+            SenseRecord record{word, MeaningOf(word, synset, members)};
+            record.senses.narrower = NarrowerOf(word, narrower[m], members);
+            record.senses.narrower_first = !record.senses.narrower.empty() && OnlySynonymSaysLittle(word, synset);
             const auto& senses = record.senses;
             if (senses.synonyms.empty() && senses.narrower.empty() && senses.generics.empty()) continue;
             records.push_back(std::move(record));
-            synsets.push_back(sources.meanings[m].synset);
+            synsets.push_back(&synset);
         }
         MarkFurtherRecords(word, synsets, records);
         return records;
     }
 
 private:
-    TermSenses MeaningOf(const std::string& word, const Synset& synset) const
+    TermSenses MeaningOf(const std::string& word, const Synset& synset,
+                         const std::unordered_set<std::string>& members) const
     {
         TermSenses senses;
         std::unordered_set<std::string> seen;
         for (const auto& item : synset.members) {
-            if (!item.shown || *item.shown_text == word) continue;
+            // The word itself with a complement, "kommen (auf)", is the term.
+            if (!item.shown || *item.shown_text == word || item.text == word) continue;
             if (seen.insert(*item.shown).second) senses.synonyms.push_back(*item.shown);
         }
-        for (const auto& item : synset.generics) {
-            if (!item.shown || *item.shown_text == word) continue;
-            if (seen.insert(*item.shown).second) senses.generics.push_back(*item.shown);
-        }
+        senses.generics = generic_naming_.NamesOf(synset, members);
         return senses;
     }
 
@@ -260,7 +269,7 @@ private:
     {
         const ParsedItem* only = nullptr;
         for (const auto& item : synset.members) {
-            if (!item.shown || *item.shown_text == word) continue;
+            if (!item.shown || *item.shown_text == word || item.text == word) continue;
             if (only != nullptr) return false;
             only = &item;
         }
@@ -294,10 +303,9 @@ private:
     // those with narrower terms of their own (Laubbaum under Baum) first, then
     // in the member order.
     std::vector<std::string> NarrowerOf(const std::string& word, const std::vector<std::size_t>& narrower_synsets,
-                                        const std::vector<std::string>& shown) const
+                                        const std::unordered_set<std::string>& shown) const
     {
-        std::unordered_set<std::string> seen(shown.begin(), shown.end());
-        seen.insert(word);
+        std::unordered_set<std::string> seen = shown;
         const std::string ending = LowerCase(word);
         std::vector<std::pair<std::pair<int, MemberRank>, std::string>> narrower;
         for (const auto s : narrower_synsets) {
@@ -305,7 +313,7 @@ private:
                 const auto& text = item.shown;
                 // A year or a number names no kind of anything.
                 if (!text || (text->front() >= '0' && text->front() <= '9')) continue;
-                if (!seen.insert(*text).second) continue;
+                if (!seen.insert(*item.shown_text).second) continue;
                 const std::string lower = LowerCase(item.text);
                 const bool kind = lower.size() > ending.size() && lower.ends_with(ending) && !IsPhrase(item);
                 const int group = (kind ? 0 : 2) + (generic_texts_.contains(item.text) ? 0 : 1);
@@ -326,40 +334,9 @@ private:
         return result;
     }
 
-    // Every record after the first carries "word (mark)", the mark a member of
-    // its meaning that fits, preferably one of no other meaning of the word.
-    void MarkFurtherRecords(const std::string& word, const std::vector<std::size_t>& synsets,
-                            std::vector<SenseRecord>& records) const
-    {
-        std::unordered_map<std::string, int> meanings_of;
-        for (const auto s : synsets) {
-            std::unordered_set<std::string> once;
-            for (const auto& item : thesaurus_.synsets[s].members) {
-                if (item.shown_text && once.insert(*item.shown_text).second) ++meanings_of[*item.shown_text];
-            }
-        }
-        std::unordered_set<std::string> used;
-        for (std::size_t r = 1; r < records.size(); ++r) {
-            const std::string* best = nullptr;
-            for (const auto& item : thesaurus_.synsets[synsets[r]].members) {
-                if (!item.shown_text || *item.shown_text == word || used.contains(*item.shown_text)) continue;
-                const auto& mark = *item.shown_text;
-                if (mark.find_first_of("()") != std::string::npos) continue;
-                if (DisplayLength(word) + 3 + DisplayLength(mark) > TermWidth) continue;
-                if (meanings_of[mark] == 1) {
-                    best = &mark;
-                    break;
-                }
-                if (best == nullptr) best = &mark;
-            }
-            if (best == nullptr) continue;
-            used.insert(*best);
-            records[r].term = TermWithMark(word, *best);
-        }
-    }
-
     const Thesaurus& thesaurus_;
     const WordFrequencies& frequencies_;
+    GenericNaming generic_naming_;
     std::unordered_set<std::string> generic_texts_;
 };
 

@@ -21,6 +21,9 @@ struct TermSenses {
     std::vector<std::string> synonyms;
     std::vector<std::string> narrower;
     std::vector<std::string> generics;
+    // The only synonym is labelled or rare: the narrower terms get the room
+    // first.
+    bool narrower_first = false;
 
     bool operator==(const TermSenses&) const = default;
 };
@@ -51,8 +54,7 @@ struct RankedSenses {
 // Puts the members of every meaning of thesaurus in their order, then the
 // records of every word. A record whose only synonym is labelled or rare (a
 // word, or a word of a phrase, not in the frequency list) and that has
-// narrower terms shows those instead: the explanation's text after a group
-// of narrower terms would read as more of them.
+// narrower terms gives those the room first.
 RankedSenses RankSenses(Thesaurus& thesaurus, const WordFrequencies& frequencies, const SenseOrder& order);
 
 }  // namespace wortfix

@@ -37,6 +37,65 @@ std::string TakeLabels(std::string_view labels, ParsedItem& item)
     }
 }
 
+// Words that make a parenthesised addition part of its item rather than a
+// label: it completes how the item is used ("schuld (sein)", "(sich)",
+// "abhängig (von)"). Labels name a register, a region or a style.
+bool IsGrammaticalWord(std::string_view word)
+{
+    static const std::unordered_set<std::string_view> words{
+        // pronouns and the placeholders of an object
+        "sich", "etwas", "jemand", "jemanden", "jemandem", "jemandes", "es", "was", "man", "einander", "selbst",
+        "einem", "einen", "einer", "eine", "ein", "der", "die", "das", "den", "dem", "des", "mir", "mich", "dir",
+        "dich", "uns", "euch", "ihm", "ihn", "ihr", "ihnen",
+        // prepositions and conjunctions
+        "an", "auf", "aus", "bei", "durch", "für", "gegen", "hinter", "in", "mit", "nach", "neben", "ohne", "über",
+        "um", "unter", "von", "vor", "zu", "zum", "zur", "zwischen", "als", "dass", "ob", "und", "oder", "aber",
+        "wie", "wenn", "im", "am", "vom", "beim", "ins", "ans", "bis",
+        // adverbs that complete a phrase
+        "einmal", "mal", "mehr", "viel", "wieder", "weiter", "schon", "doch", "noch", "etwa", "hin", "her",
+        "hinweg", "davon", "daran", "darauf", "dazu", "damit",
+        // auxiliary and modal verbs
+        "sein", "haben", "werden", "können", "müssen", "wollen", "sollen", "dürfen", "lassen", "machen", "tun",
+        "bleiben", "gehen", "kommen", "geben", "halten", "stehen", "sitzen", "liegen"};
+    return words.contains(word);
+}
+
+// An addition that belongs to the text of its item: "(...)", the placeholder
+// of a missing part, or lower-case words that begin with a grammatical word.
+bool IsComplement(std::string_view addition)
+{
+    if (addition == "...") return true;
+    if (addition.empty() || addition.find_first_of(".,=0123456789") != std::string_view::npos) return false;
+    for (const char c : addition) {
+        if (c >= 'A' && c <= 'Z') return false;
+    }
+    return IsGrammaticalWord(addition.substr(0, addition.find(' ')));
+}
+
+// Whether text holds a letter: a symbol such as "'" is neither an item nor a
+// mark.
+bool HasLetter(std::string_view text)
+{
+    while (!text.empty()) {
+        const auto decoded = DecodeUtf8(text);
+        if (!decoded) return false;
+        const char32_t c = decoded->character;
+        if ((c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z') || (c >= 0xC0 && c != 0xD7 && c != 0xF7)) return true;
+        text.remove_prefix(decoded->length);
+    }
+    return false;
+}
+
+// A fragment such as "Haus..." or "...haus"; the placeholder "(...)" stands
+// for a part the reader fills in.
+bool IsFragment(std::string_view text)
+{
+    for (auto at = text.find("..."); at != std::string_view::npos; at = text.find("...", at + 3)) {
+        if (at == 0 || text[at - 1] != '(' || at + 3 >= text.size() || text[at + 3] != ')') return true;
+    }
+    return false;
+}
+
 bool HasWordLongerThan(std::string_view text, std::size_t width)
 {
     std::size_t start = 0;
@@ -54,7 +113,7 @@ std::optional<std::string> ShownText(std::string_view text)
     auto shown = TransliterateForCp437(text);
     if (!shown) return std::nullopt;
     *shown = CollapseBlanks(*shown);
-    if (shown->empty() || shown->find("...") != std::string::npos || shown->find(", ") != std::string::npos)
+    if (shown->empty() || IsFragment(*shown) || shown->find(", ") != std::string::npos || !HasLetter(*shown))
         return std::nullopt;
     if (HasWordLongerThan(*shown, LineWidth)) return std::nullopt;
     return shown;
@@ -62,9 +121,9 @@ std::optional<std::string> ShownText(std::string_view text)
 
 void MakeShownForms(ParsedItem& item)
 {
-    item.shown_text = ShownText(item.text);
+    item.shown_text = ShownText(item.text + item.complement);
     if (!item.shown_text) return;
-    item.shown = item.labels.empty() ? item.shown_text : ShownText(item.text + item.labels);
+    item.shown = item.labels.empty() ? item.shown_text : ShownText(item.text + item.complement + item.labels);
     if (!item.shown) item.shown_text.reset();
 }
 
@@ -219,8 +278,12 @@ ParsedItem ParseItem(std::string_view raw)
             }
         }
         if (open == std::string::npos || (open > 0 && text[open - 1] != ' ')) break;
-        const auto kept = TakeLabels(std::string_view(text.data() + open + 1, text.size() - open - 2), item);
-        item.labels.insert(0, kept);
+        const std::string_view addition(text.data() + open + 1, text.size() - open - 2);
+        if (IsComplement(addition)) {
+            item.complement.insert(0, " " + text.substr(open));
+        } else {
+            item.labels.insert(0, TakeLabels(addition, item));
+        }
         text.erase(open == 0 ? 0 : open - 1);
     }
     MakeShownForms(item);

@@ -23,8 +23,8 @@ public:
 
 // An item of a meaning line: its text without the parenthesised additions at
 // its end, and those additions: marks such as "(Hauptform)" or "(Oberbegriff)",
-// labels of a side use such as "(ugs.)" or "(vor Maßen u. Zahlen)", complements
-// such as "(sein)". Leading or inner parentheses belong to the text. An
+// labels of a side use such as "(ugs.)" or "(vor Maßen u. Zahlen)", and
+// complements such as "(sein)", which are shown as part of the item. Leading or inner parentheses belong to the text. An
 // explaining addition "(= ...)" only tells meanings apart and is no label.
 struct ParsedItem {
     std::string text;
@@ -32,6 +32,9 @@ struct ParsedItem {
     // group ("(ugs., fig.)") one after the other: " (ugs.) (fig.)"; the marks
     // and explaining additions left out.
     std::string labels;
+    // The additions that belong to the item's use, not to its register:
+    // " (sein)", " (sich)", " (...)"; shown with the text, before the labels.
+    std::string complement;
     bool generic = false;
     bool main_form = false;
     bool labelled() const { return !labels.empty(); }

@@ -2,34 +2,12 @@
 
 #include <span>
 
-#include "records/database_files.hh"
+#include "records/database_file.hh"
+#include "records/database_index.hh"
 #include "records/full_text_scan.hh"
 #include "records/letter_rules.hh"
 
 namespace wortfix {
-
-std::string FoldedSpelling(std::string_view text)
-{
-    std::string folded;
-    folded.reserve(text.size() + 4);
-    for (const char c : UpperCase(text)) {
-        switch (static_cast<unsigned char>(c)) {
-        case 142: folded += "AE"; break;  // Ä
-        case 153: folded += "OE"; break;  // Ö
-        case 154: folded += "UE"; break;  // Ü
-        case 225: folded += "SS"; break;  // ß
-        default: folded += c;
-        }
-    }
-    return folded;
-}
-
-std::string_view WithoutFill(std::string_view term)
-{
-    std::size_t length = term.size();
-    while (length > 0 && (term[length - 1] == ' ' || term[length - 1] == '\0')) --length;
-    return term.substr(0, length);
-}
 
 DictionaryTerms DictionaryTerms::Load(const std::filesystem::path& directory)
 {
@@ -37,25 +15,31 @@ DictionaryTerms DictionaryTerms::Load(const std::filesystem::path& directory)
     terms.terms_.reserve(80000);
     terms.by_key_.reserve(80000);
     terms.by_spelling_.reserve(80000);
-    DatabaseFiles files(directory);
-    constexpr RecordNumber BlockRecords = 1024;
-    std::string block(static_cast<std::size_t>(BlockRecords) * EntryRecordLength, '\0');
+    DatabaseFile database(directory);
     for (const char letter : DatabaseLetters) {
-        if (!files.database.OpenIfExists(letter)) continue;
-        const RecordNumber private_first = PrivateStart(files.database);
-        const RecordNumber count = files.database.RecordCount();
-        for (RecordNumber n = FirstDataRecord; n <= count; n += BlockRecords) {
-            const RecordNumber records = count - n + 1 < BlockRecords ? count - n + 1 : BlockRecords;
-            const std::span<char> bytes(block.data(), static_cast<std::size_t>(records) * EntryRecordLength);
-            files.database.ReadRecords(n, bytes);
-            for (RecordNumber i = 0; i < records; ++i) {
-                const std::string_view term(bytes.data() + i * static_cast<RecordNumber>(EntryRecordLength), TermWidth);
-                terms.Add(term, {letter, n + i, IsPrivateRecord(n + i, private_first)});
-            }
-        }
-        files.CloseAllFiles();
+        if (!database.OpenIfExists(letter)) continue;
+        terms.AddRecords(database, FirstDataRecord);
+        database.Close();
     }
     return terms;
+}
+
+void DictionaryTerms::AddRecords(const DatabaseFile& database, RecordNumber first)
+{
+    constexpr RecordNumber BlockRecords = 1024;
+    std::string block(static_cast<std::size_t>(BlockRecords) * EntryRecordLength, '\0');
+    const char letter = database.Letter();
+    const RecordNumber private_first = PrivateStart(database);
+    const RecordNumber count = database.RecordCount();
+    for (RecordNumber n = first; n <= count; n += BlockRecords) {
+        const RecordNumber records = count - n + 1 < BlockRecords ? count - n + 1 : BlockRecords;
+        const std::span<char> bytes(block.data(), static_cast<std::size_t>(records) * EntryRecordLength);
+        database.ReadRecords(n, bytes);
+        for (RecordNumber i = 0; i < records; ++i) {
+            const std::string_view term(bytes.data() + i * static_cast<RecordNumber>(EntryRecordLength), TermWidth);
+            Add(term, {letter, n + i, IsPrivateRecord(n + i, private_first)});
+        }
+    }
 }
 
 void DictionaryTerms::Add(std::string_view term, const TermPlace& place)
@@ -86,6 +70,20 @@ std::vector<const DictionaryTerm*> DictionaryTerms::WithSpelling(std::string_vie
     // The multimap keeps no order; the order of the databases does.
     std::sort(found.begin(), found.end());
     return found;
+}
+
+}  // namespace wortfix
+
+namespace wortfix {
+
+void DictionaryTerms::ForEachCandidate(std::string_view folded, int distance,
+                                       const std::function<void(std::string_view, std::string_view, std::size_t)>& visit) const
+{
+    const auto length = static_cast<std::ptrdiff_t>(folded.size());
+    for (std::size_t t = 0; t < terms_.size(); ++t) {
+        const auto difference = static_cast<std::ptrdiff_t>(terms_[t].folded.size()) - length;
+        if (difference <= distance && difference >= -distance) visit(terms_[t].folded, terms_[t].shown, t);
+    }
 }
 
 }  // namespace wortfix

@@ -147,7 +147,7 @@ int BoundedEditDistance(std::string_view a, std::string_view b, int limit)
     return std::min(last[n], limit + 1);
 }
 
-ForgivingLookup::ForgivingLookup(const DictionaryTerms& terms, DictionarySource dictionary)
+ForgivingLookup::ForgivingLookup(const TermSource& terms, DictionarySource dictionary)
     : terms_(terms), dictionary_(std::move(dictionary))
 {
 }
@@ -156,7 +156,7 @@ std::vector<BaseFormCandidate> ForgivingLookup::BaseFormCandidates(std::string_v
 {
     // The dictionary's stems and the strong verbs' infinitives are analyses
     // of the word and cost nothing.
-    const SpellingDictionary* dictionary = dictionary_ ? dictionary_() : nullptr;
+    const WordStems* dictionary = dictionary_ ? dictionary_() : nullptr;
     std::vector<BaseFormCandidate> candidates;
     const std::string upper = UpperCase(written);
     if (dictionary != nullptr) {
@@ -223,33 +223,35 @@ ForgivingMatch ForgivingLookup::Suggest(std::string_view word) const
 {
     const std::string folded = FoldedSpelling(word);
     struct Near {
-        int distance;
-        int shared_start;  // negative: the longer the better
-        int length_difference;
-        const DictionaryTerm* term;
+        std::tuple<int, int, int> rank;  // distance, shared start (negative), length difference
+        std::size_t handle;
+        std::string shown;
     };
     std::vector<Near> near;
     const int length = static_cast<int>(folded.size());
-    for (const DictionaryTerm& term : terms_.All()) {
-        const int difference = std::abs(static_cast<int>(term.folded.size()) - length);
-        if (difference > MaximumSuggestionDistance) continue;
-        const int distance = BoundedEditDistance(folded, term.folded, MaximumSuggestionDistance);
-        if (distance > MaximumSuggestionDistance) continue;
-        const auto shared = std::mismatch(folded.begin(), folded.end(), term.folded.begin(), term.folded.end());
-        near.push_back({distance, -static_cast<int>(shared.first - folded.begin()), difference, &term});
-    }
-    const auto better = [](const Near& a, const Near& b) {
-        return std::tie(a.distance, a.shared_start, a.length_difference) <
-                   std::tie(b.distance, b.shared_start, b.length_difference) ||
-               (std::tie(a.distance, a.shared_start, a.length_difference) ==
-                    std::tie(b.distance, b.shared_start, b.length_difference) &&
-                GermanLess(a.term->shown, b.term->shown));
-    };
-    const std::size_t kept = std::min(near.size(), MaximumSuggestions);
-    std::partial_sort(near.begin(), near.begin() + static_cast<std::ptrdiff_t>(kept), near.end(), better);
+    terms_.ForEachCandidate(folded, MaximumSuggestionDistance, [&](std::string_view other, std::string_view shown,
+                                                                   std::size_t handle) {
+        const int difference = std::abs(static_cast<int>(other.size()) - length);
+        if (difference > MaximumSuggestionDistance) return;
+        const int distance = BoundedEditDistance(folded, other, MaximumSuggestionDistance);
+        if (distance > MaximumSuggestionDistance) return;
+        const auto shared = std::mismatch(folded.begin(), folded.end(), other.begin(), other.end());
+        near.push_back(
+            {{distance, -static_cast<int>(shared.first - folded.begin()), difference}, handle, std::string(shown)});
+    });
+    std::sort(near.begin(), near.end(), [](const Near& a, const Near& b) { return a.rank < b.rank; });
+    // Among equals the German order of their texts decides; only the
+    // nearest need their entries, and a term none of whose entries is there
+    // any more is passed over.
     ForgivingMatch match;
     match.kind = MatchKind::Suggestion;
-    for (std::size_t k = 0; k < kept; ++k) match.terms.push_back(near[k].term);
+    for (auto tier = near.begin(); tier != near.end() && match.terms.size() < MaximumSuggestions;) {
+        const auto end = std::find_if(tier, near.end(), [&](const Near& n) { return n.rank != tier->rank; });
+        std::sort(tier, end, [](const Near& a, const Near& b) { return GermanLess(a.shown, b.shown); });
+        for (auto n = tier; n != end && match.terms.size() < MaximumSuggestions; ++n)
+            if (const DictionaryTerm* term = terms_.Term(n->handle)) match.terms.push_back(term);
+        tier = end;
+    }
     return match;
 }
 

@@ -43,9 +43,9 @@ class ForgivingLookup {
 public:
     // dictionary is asked for only when a step needs it, and may give nullptr
     // (no dictionary installed): the steps that need it are then left out.
-    using DictionarySource = std::function<const SpellingDictionary*()>;
+    using DictionarySource = std::function<const WordStems*()>;
 
-    ForgivingLookup(const DictionaryTerms& terms, DictionarySource dictionary);
+    ForgivingLookup(const TermSource& terms, DictionarySource dictionary);
 
     // word: CP437 as typed. The term itself (Direct); else the terms of the
     // same spelling without umlauts and ß (Spelling); else the base forms
@@ -58,7 +58,7 @@ public:
 private:
     std::vector<BaseFormCandidate> BaseFormCandidates(std::string_view written) const;
 
-    const DictionaryTerms& terms_;
+    const TermSource& terms_;
     DictionarySource dictionary_;
 };
 

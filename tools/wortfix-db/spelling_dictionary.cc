@@ -2,6 +2,7 @@
 
 #include <hunspell/hunspell.hxx>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -46,6 +47,39 @@ std::string UnusablePart(const std::string& file)
 
 }  // namespace
 
+std::string UnusableDictionaryFile(const std::string& file)
+{
+    const std::string unusable = UnusablePart(file);
+    return unusable.empty() ? unusable : "Das Rechtschreibwörterbuch " + file + " " + unusable;
+}
+
+std::optional<std::string> ReadDictionaryFile(const std::string& file, std::string& problem)
+{
+    problem = UnusableDictionaryFile(file);
+    if (!problem.empty()) return std::nullopt;
+    // Checked again on the open file, so that nothing put there since is
+    // read; a FIFO opened without blocking blocks no read either.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat status {};
+    if (fd < 0 || ::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) ||
+        static_cast<std::uintmax_t>(status.st_size) > LargestDictionaryBytes) {
+        if (fd >= 0) ::close(fd);
+        problem = "Das Rechtschreibwörterbuch " + file + " kann nicht gelesen werden; Grundformen nur nach Endungen";
+        return std::nullopt;
+    }
+    std::string bytes(static_cast<std::size_t>(status.st_size), '\0');
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        done += static_cast<std::size_t>(got);
+    }
+    ::close(fd);
+    bytes.resize(done);
+    return bytes;
+}
+
 SpellingDictionaryOpening SpellingDictionary::Open(const std::filesystem::path& base)
 {
     const std::string affixes = base.string() + ".aff";
@@ -53,8 +87,7 @@ SpellingDictionaryOpening SpellingDictionary::Open(const std::filesystem::path& 
     // Hunspell reports unusable files only on its error output and then
     // knows no word; the files are checked first.
     for (const std::string& file : {words, affixes})
-        if (const std::string unusable = UnusablePart(file); !unusable.empty())
-            return {nullptr, "Das Rechtschreibwörterbuch " + file + " " + unusable};
+        if (std::string unusable = UnusableDictionaryFile(file); !unusable.empty()) return {nullptr, std::move(unusable)};
     auto hunspell = std::make_unique<Hunspell>(affixes.c_str(), words.c_str());
     if (hunspell->get_dict_encoding() != "UTF-8")
         return {nullptr, "Das Rechtschreibwörterbuch " + words +

@@ -14,7 +14,11 @@ extern const OptionDescription WaitOption;     // --wait SEKUNDEN
 extern const OptionDescription JsonOption;     // --json
 extern const OptionDescription ColourOption;   // --color[=WANN]
 extern const OptionDescription ThreadsOption;  // -j N, --threads=N
-extern const OptionDescription ExactOption;    // --exact
+extern const OptionDescription ExactOption;    // --exact, the older name of --program
+extern const OptionDescription ProgramOption;  // --program
+extern const OptionDescription PrefixOption;   // --prefix
+extern const OptionDescription SynonymsOption;       // --synonyms
+extern const OptionDescription WithoutLabelsOption;  // --without-labels
 extern const OptionDescription TimeOption;     // --time
 extern const OptionDescription UndoOption;     // --undo
 extern const OptionDescription SourceOption;   // --source

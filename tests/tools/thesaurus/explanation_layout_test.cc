@@ -31,13 +31,26 @@ TEST(ExplanationLayout, LaysOutTheExplanation)
          Lines{"Familienforschung,", "Familiengeschichtsforschung", ""}},
         // Only an item longer than a line is wrapped, at its blanks.
         {{{"nicht schlecht sein (ugs., variabel)"}, {}, {}}, Lines{"nicht schlecht sein (ugs.,", "variabel)", ""}},
-        // A line is kept for the narrower terms and one for a generic term.
+        // The synonyms take the room before the generic terms, keeping a line
+        // for the narrower terms.
         {{{"Automobil", "Motorwagen", "Personenkraftwagen", "Personenwagen"}, {"Cabrio"}, {"Fahrzeug"}},
-         Lines{"Automobil, Motorwagen", "Unterbegriffe: Cabrio", "Oberbegriff: Fahrzeug"}},
+         Lines{"Automobil, Motorwagen,", "Personenkraftwagen", "Unterbegriffe: Cabrio"}},
         {{{"Automobil", "Motorwagen", "Personenkraftwagen", "Personenwagen"}, {}, {"Fahrzeug"}},
-         Lines{"Automobil, Motorwagen,", "Personenkraftwagen", "Oberbegriff: Fahrzeug"}},
-        {{{"Automobil", "Motorwagen", "Personenkraftwagen", "Personenwagen"}, {}, {}},
          Lines{"Automobil, Motorwagen,", "Personenkraftwagen,", "Personenwagen"}},
+        {{{"Bankhaus", "Geldhaus", "Sparkasse", "Geldinstitut"}, {"Notenbank"}, {"Organisation"}},
+         Lines{"Bankhaus, Geldhaus,", "Sparkasse, Geldinstitut", "Unterbegriffe: Notenbank"}},
+        {{{"Automobil"}, {"Cabrio"}, {"Fahrzeug"}},
+         Lines{"Automobil", "Unterbegriffe: Cabrio", "Oberbegriff: Fahrzeug"}},
+        // Where the only synonym is labelled or rare the narrower terms get the
+        // room first; the synonym keeps its line.
+        {{{"Fortbewegung"}, {"Verbindung", "Lauf", "Start", "kriechen", "Abfahrt", "Anschluss", "Umzug"}, {}, true},
+         Lines{"Fortbewegung", "Unterbegriffe: Verbindung,", "Lauf, Start, kriechen"}},
+        {{{"Fortbewegung", "Ortswechsel", "Verlagerung", "Umsetzung"}, {"Verbindung", "Lauf", "Start", "Umzug"}, {}, true},
+         Lines{"Fortbewegung, Ortswechsel", "Unterbegriffe: Verbindung,", "Lauf, Start, Umzug"}},
+        {{{"sich von der Stelle bewegen (lit.)"}, {"Verbindung", "Lauf", "Start", "kriechen", "Umzug"}, {}, true},
+         Lines{"sich von der Stelle bewegen", "(lit.)", "Unterbegriffe: Verbindung"}},
+        {{{"Fortbewegung", "Ortswechsel", "Verlagerung", "Umsetzung"}, {"Verbindung", "Lauf", "Start", "Umzug"}, {}},
+         Lines{"Fortbewegung, Ortswechsel,", "Verlagerung, Umsetzung", "Unterbegriffe: Verbindung"}},
         // A generic term that does not fit on one line takes only the room
         // left.
         {{{"Gerät", "Apparat"}, {}, {"psychologische Eigenschaft"}},

@@ -30,12 +30,13 @@ TEST(SenseRanking, OrdersMeaningsAndSynonyms)
     // list the members by how many meanings they have (Strecke 3, Tour 2),
     // ties the shorter first, then phrases, the labelled last. The lines of
     // which "Weg" is the generic term give narrower terms in the first record,
-    // each named by its best member, kinds ("Feldweg") first.
+    // each named by its best member that no meaning of the word holds ("Pfad"
+    // is a synonym in "Weg (Pfad)"), kinds ("Feldweg") first.
     const auto& weg = words.at("Weg");
     EXPECT_EQ(TermsOf(weg), (Strings{"Weg", "Weg (Pfad)", "Weg (Chaussee)"}));
     EXPECT_EQ(weg[0].senses, (TermSenses{{"Strecke", "Tour", "Bahn", "Route", "in die Ferne",
                                           "einen langen Marsch hinter sich bringen", "Kurs (fachspr.)"},
-                                         {"Feldweg", "Pfad"},
+                                         {"Feldweg", "Allee"},
                                          {"Wegenetz", "Verkehrsweg", "Infrastruktur"}}));
     EXPECT_EQ(weg[2].senses.synonyms, (Strings{"Chaussee", "Damm"}));
     // Of two unlabelled meanings the one with the commoner synonyms first,
@@ -62,15 +63,73 @@ TEST(SenseRanking, NamesComeAfterKindsAndTakeThePlaceOfARareOnlySynonym)
     ASSERT_EQ(stadt.size(), 1u);
     // Kinds with narrower terms of their own first, then the other kinds, the
     // name last although it is the commonest word.
-    // The only synonym is rare, so the narrower terms take its place.
-    EXPECT_EQ(stadt[0].senses, (TermSenses{{}, {"Hansestadt", "Großstadt", "Hauptstadt", "Köln"}, {"Ort"}}));
+    // The only synonym is rare, so the narrower terms get the room first; the
+    // synonym stays.
+    EXPECT_EQ(stadt[0].senses,
+              (TermSenses{{"Kommune"}, {"Hansestadt", "Großstadt", "Hauptstadt", "Köln"}, {"Ort"}, true}));
     // A common one stays.
     const auto common = SensesOfText(ReadFixtureText(WORTFIX_NAMES_FIXTURE), RankingOf("kommune\n"));
     EXPECT_EQ(common.at("Stadt")[0].senses.synonyms, std::vector<std::string>{"Kommune"});
+    EXPECT_FALSE(common.at("Stadt")[0].senses.narrower_first);
     // A phrase is rare when a word of it outside its parentheses is.
-    EXPECT_EQ(words.at("Liebe")[0].senses, (TermSenses{{}, {"Polyamorie"}, {}}));
+    EXPECT_EQ(words.at("Liebe")[0].senses, (TermSenses{{"(starke) Zuneigung"}, {"Polyamorie"}, {}, true}));
     EXPECT_EQ(SensesOfText(ReadFixtureText(WORTFIX_NAMES_FIXTURE), RankingOf("zuneigung\n")).at("Liebe")[0].senses,
               (TermSenses{{"(starke) Zuneigung"}, {"Polyamorie"}, {}}));
+}
+
+// A generic meaning is named once, by its best member that is unlabelled where
+// one can name it and is no member of a meaning of the record's word; one that
+// only such members could name is a meaning of the word itself and is left out.
+TEST(SenseRanking, NamesEachGenericMeaningOnce)
+{
+    const auto words = SensesOfText("UTF-8\n"
+                                    "x|7\n"
+                                    "-|Frau|Dame|Weib (ugs.)\n"
+                                    "-|Frau|Ehefrau|Gattin|Frau (Oberbegriff)|Dame (Oberbegriff)|Weib (ugs.) (Oberbegriff)\n"
+                                    "-|Prinzessin|Königstochter|Weib (ugs.) (Oberbegriff)|Dame (Oberbegriff)|"
+                                    "Frau (Oberbegriff)|Adel (Oberbegriff)\n"
+                                    "-|Knete (ugs.)|Moos (ugs.)|Geldmittel\n"
+                                    "-|Zaster|Knete (ugs.) (Oberbegriff)|Moos (ugs.) (Oberbegriff)|"
+                                    "Geldmittel (Oberbegriff)\n"
+                                    "-|Kies (ugs.)|Knete (ugs.)\n"
+                                    "-|Piepen (ugs.)|Kies (ugs.) (Oberbegriff)|Knete (ugs.) (Oberbegriff)\n");
+    EXPECT_EQ(words.at("Prinzessin")[0].senses.generics, (std::vector<std::string>{"Frau", "Adel"}));
+    EXPECT_EQ(words.at("Frau")[1].senses.generics, std::vector<std::string>{});
+    EXPECT_EQ(words.at("Königstochter")[0].senses.generics, (std::vector<std::string>{"Frau", "Adel"}));
+    // Named by its unlabelled member; by a labelled one where it has none.
+    EXPECT_EQ(words.at("Zaster")[0].senses.generics, std::vector<std::string>{"Geldmittel"});
+    EXPECT_EQ(words.at("Piepen")[0].senses.generics, std::vector<std::string>{"Knete (ugs.)"});
+}
+
+// An item shows once in the records of a word: a narrower line is named by a
+// member that no meaning of the word holds, and a line all of whose members it
+// holds names nothing.
+TEST(SenseRanking, ANarrowerTermIsNoMemberOfTheWordsMeanings)
+{
+    const auto words = SensesOfText("UTF-8\n"
+                                    "x|4\n"
+                                    "-|funktionieren|laufen (ugs.)|gehen (ugs.)\n"
+                                    "-|funktionieren|arbeiten\n"
+                                    "-|laufen|rennen|arbeiten (Oberbegriff)|funktionieren (Oberbegriff)\n"
+                                    "-|gehen|funktionieren (Oberbegriff)\n");
+    const auto& records = words.at("funktionieren");
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[1].senses.narrower, std::vector<std::string>{"rennen"});
+    EXPECT_EQ(records[0].senses.narrower, std::vector<std::string>{});
+}
+
+// A mark tells the records apart: no item of another record's first line, an
+// unlabelled member before a labelled one, a word and no symbol.
+TEST(SenseRanking, AMarkIsAWordTheOtherRecordsDoNotShowFirst)
+{
+    const auto words = SensesOfText("UTF-8\n"
+                                    "x|4\n"
+                                    "-|Posten (Hauptform)|Ort|Stelle|Lage\n"
+                                    "-|Posten|Lage|Stellung\n"
+                                    "-|Posten|Wache (derb)|Aufpasser\n"
+                                    "-|Posten|'|Einheit (Oberbegriff)\n");
+    EXPECT_EQ(TermsOf(words.at("Posten")),
+              (std::vector<std::string>{"Posten", "Posten (Stellung)", "Posten (Aufpasser)", "Posten"}));
 }
 
 // A narrower line goes to the meaning that holds its other generic terms;

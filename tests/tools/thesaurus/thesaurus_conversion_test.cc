@@ -25,11 +25,13 @@ TEST(ThesaurusConversion, BuildsOneRecordPerMeaningOfEveryWrittenTerm)
         // Two meanings: the bare word first, the further one marked by a
         // member only it has; labels kept; the line in which "Haus" is the
         // generic term (of "Bungalow") gives no record of "Haus" but a narrower
-        // term in its first, which keeps a line for it.
-        {"Haus", {"Heim, Eigenheim", "Unterbegriffe: Bungalow", "Oberbegriffe: Gebäude, Bau"}},
+        // term in its first, which keeps a line for it; the synonyms take the
+        // room before the generic terms.
+        {"Haus", {"Heim, Eigenheim,", "Bude (ugs.)", "Unterbegriffe: Bungalow"}},
         {"Bude", {"Haus, Heim, Eigenheim", "Oberbegriffe: Gebäude, Bau", ""}},
         {"Haus (Sippe)", {"Heim, Sippe, Familie", "Oberbegriff: Geschlecht", ""}},
-        {"Bungalow", {"(eingeschossiges) Haus", "Oberbegriffe: Haus, Heim", ""}},
+        // "Haus" and "Heim" name one generic meaning.
+        {"Bungalow", {"(eingeschossiges) Haus", "Oberbegriff: Haus", ""}},
         // "€" becomes "EUR" and is then a repeat of "EUR".
         {"Euro", {"EUR", "Oberbegriff: Zahlungsmittel", ""}},
         // Typographic characters spelled out, the label kept.

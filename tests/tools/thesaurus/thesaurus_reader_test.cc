@@ -33,6 +33,19 @@ TEST(ThesaurusReader, ParsesTheAdditionsAtTheEndOfAnItem)
         {"Bank (= Sitzmöbel)", "Bank", "", false, false, "Bank"},
         {"(eingeschossiges) Haus", "(eingeschossiges) Haus", "", false, false, "(eingeschossiges) Haus"},
         {"Dach(boden)", "Dach(boden)", "", false, false, "Dach(boden)"},
+        // A complement is shown as part of its item, before its labels.
+        {"schuld (sein)", "schuld", "", false, false, "schuld (sein)"},
+        {"verantwortlich (sein) (ugs.)", "verantwortlich", " (ugs.)", false, false, "verantwortlich (sein) (ugs.)"},
+        {"abhängig (von)", "abhängig", "", false, false, "abhängig (von)"},
+        {"einen drauf machen (mal wieder)", "einen drauf machen", "", false, false, "einen drauf machen (mal wieder)"},
+        {"zuschulden kommen lassen (sich etwas)", "zuschulden kommen lassen", "", false, false,
+         "zuschulden kommen lassen (sich etwas)"},
+        // "(...)" stands for a part the reader fills in.
+        {"ebenso (...) wie", "ebenso (...) wie", "", false, false, "ebenso (...) wie"},
+        {"im zarten Alter von (...)", "im zarten Alter von", "", false, false, "im zarten Alter von (...)"},
+        // A symbol is no item.
+        {"' (Einheitenzeichen)", "'", " (Einheitenzeichen)", false, false, nullptr},
+        {"\"", "\"", "", false, false, nullptr},
         {"  Auto   fahren ", "Auto fahren", "", false, false, "Auto fahren"},
         // Neither a fragment nor an item holding the separator of items.
         {"Haus...", "Haus...", "", false, false, nullptr},

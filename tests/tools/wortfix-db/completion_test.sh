@@ -43,7 +43,7 @@ expect "always auto never" wortfix-db search Haus --color =
 expect "always" wortfix-db search Haus --color = al
 expect "" wortfix-db search Haus --color ""          # no separate value word: the tool takes none
 expect "" wortfix-db lookup Haus --color             # search only
-expect "--dir --exact --help --json" wortfix-db lookup Haus --
+expect "--dir --exact --help --json --prefix --program --synonyms --without-labels" wortfix-db lookup Haus --
 expect "daten dokumente" wortfix-db search Haus --dir ""
 expect "daten" wortfix-db lookup Haus --dir = da
 expect "daten" wortfix-db check da

@@ -64,11 +64,14 @@ TEST_F(ParityTest, LookupShowsTheProgramsHitsInTheProgramsOrder)
         SCOPED_TRACE(c.term);
         const std::vector<SeenHit> program_hits = ProgramLookup(c.term);
         EXPECT_EQ(program_hits.size(), c.hits);
-        // --exact: the program's lookup, without the forgiving steps.
-        const ToolResult tool = Tool(std::string("lookup --exact ") + Quoted(c.term));
-        EXPECT_EQ(ToolHits(tool.out), program_hits);
-        EXPECT_EQ(tool.status, program_hits.empty() ? 1 : 0);
-        EXPECT_EQ(tool.err, "");
+        // --program (and its older name --exact): the program's lookup,
+        // without the forgiving steps.
+        for (const std::string option : {"--program", "--exact"}) {
+            const ToolResult tool = Tool("lookup " + option + " " + Quoted(c.term));
+            EXPECT_EQ(ToolHits(tool.out), program_hits) << option;
+            EXPECT_EQ(tool.status, program_hits.empty() ? 1 : 0) << option;
+            EXPECT_EQ(tool.err, "") << option;
+        }
     }
 }
 

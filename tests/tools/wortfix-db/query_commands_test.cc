@@ -59,7 +59,14 @@ TEST_F(QueryCommandsTest, ExitStatusesAndMessagesLikeGrepForLookupAndSearch)
         const char* error;  // a part of what stderr must say; empty: nothing
     };
     const Case cases[] = {
-        {"lookup Haus", 0, ""},
+        {"lookup Haus", 0, "1 weiterer Eintrag beginnt mit „Haus“; --prefix zeigt ihn"},
+        {"lookup Haus --prefix", 0, ""},
+        {"lookup Haus --program", 0, ""},
+        {"lookup Hau", 1, "4 Einträge beginnen mit „Hau“; --prefix zeigt sie"},
+        {"lookup Haus --prefix --program", 2, "--program, --prefix und --synonyms schließen einander aus"},
+        {"lookup Haus --synonyms --json", 2, "--synonyms zeigt Text, kein JSON"},
+        {"lookup Haus --without-labels", 2, "--without-labels gilt nur mit --synonyms"},
+        {"search haus --prefix", 2, "unbekannte Option --prefix"},
         {"lookup hx", 1, "Meinten Sie: Heu"},
         {"lookup Qu", 1, "Meinten Sie: Heu"},  // an empty database
         {"lookup ''", 2, "Fehler! Das 1. Zeichen im Suchbegriff ist unzulässig oder unbekannter Art !"},
@@ -125,7 +132,7 @@ TEST_F(QueryCommandsTest, AWordLongerThanATermIsRefusedAndQuotedShortened)
     EXPECT_EQ(line.status, 2);
     EXPECT_EQ(line.err, "wortfix-db: Der Suchbegriff „" + forty + "…“ ist über 1024 Byte lang; das Suchfeld fasst 19\n");
 
-    const ToolResult nul = Tool("lookup - ", "printf 'Ha\\000us\\n  Haus  \\n' |");
+    const ToolResult nul = Tool("lookup --prefix - ", "printf 'Ha\\000us\\n  Haus  \\n' |");
     EXPECT_EQ(nul.status, 2);
     EXPECT_EQ(nul.err, "wortfix-db: Das Suchfeld nimmt nur Buchstaben, ä ö ü ß und Leerzeichen an, nicht „\\x00“\n");
     EXPECT_EQ(Lines(nul.out).size(), 3u) << "the next line is answered: " << nul.out;
@@ -147,13 +154,18 @@ TEST_F(QueryCommandsTest, ForgivingLookupSaysHowItFoundAHitAndSuggestsOnStandard
         const char* err;
     };
     const Case cases[] = {
-        {"lookup Haus", 0, {"Haus", "hausbacken", "Haus"}, ""},
+        // The word itself, master and private; the option for all that begin with it.
+        {"lookup Haus", 0, {"Haus", "Haus"}, "1 weiterer Eintrag beginnt mit „Haus“; --prefix zeigt ihn\n"},
+        {"lookup --prefix Haus", 0, {"Haus", "hausbacken", "Haus"}, ""},
+        {"lookup --program Haus", 0, {"Haus", "hausbacken", "Haus"}, ""},
         {"lookup Strasse", 0, {"Straße"}, "Strasse → Straße (Schreibweise)\n"},
         {"lookup STRASSE", 0, {"Straße"}, "STRASSE → Straße (Schreibweise)\n"},
         {"lookup Übungen", 0, {"Übung"}, "Übungen → Übung (Grundform)\n"},
         {"lookup Strane", 1, {}, "Meinten Sie: Straße, Strähne\n"},
         {"lookup Qqqqqq", 1, {}, ""},
         {"lookup --exact Strasse", 1, {}, ""},
+        {"lookup --program Strasse", 1, {}, ""},
+        {"lookup --prefix Strasse", 0, {"Straße"}, "Strasse → Straße (Schreibweise)\n"},
         {"lookup --exact Strase", 1, {}, ""},
         // Each word in turn; the worst answer is the status.
         {"lookup Heu Strasse", 0, {"Heu", "Straße"}, "Strasse → Straße (Schreibweise)\n"},
@@ -191,7 +203,8 @@ TEST_F(QueryCommandsTest, ForgivingLookupInJsonNamesTheQueryAndTheMatchAndMarksS
         std::vector<std::string> terms;
     };
     const Case cases[] = {
-        {"haus", 0, "direct", {"Haus", "hausbacken", "Haus"}},
+        {"haus", 0, "direct", {"Haus", "Haus"}},
+        {"--prefix haus", 0, "direct", {"Haus", "hausbacken", "Haus"}},
         {"Strasse", 0, "spelling", {"Straße"}},
         {"Strane", 1, "suggestion", {"Straße", "Strähne"}},
     };
@@ -205,7 +218,8 @@ TEST_F(QueryCommandsTest, ForgivingLookupInJsonNamesTheQueryAndTheMatchAndMarksS
             const auto object = JsonObjectReader::Read(line.at(0));
             ASSERT_TRUE(object.has_value()) << line.at(0);
             terms.push_back(object->at("term"));
-            EXPECT_EQ(object->at("query"), c.word);
+            const std::string word = c.word;
+            EXPECT_EQ(object->at("query"), word.substr(word.rfind(' ') + 1));
             EXPECT_EQ(object->at("match"), c.match);
             EXPECT_EQ(object->contains("suggestion"), std::string_view(c.match) == "suggestion");
         }
@@ -328,7 +342,7 @@ TEST_F(QueryCommandsTest, AMissingOrDamagedDatabaseIsNamedAndTheAnswerFails)
     }
     // Cut within record 105: the whole records still answer, and the
     // damage is named with its length and the way to the details.
-    const ToolResult lookup = Tool("lookup Haus");
+    const ToolResult lookup = Tool("lookup --prefix Haus");
     EXPECT_EQ(lookup.out, "H\t102\tmaster\tHaus\tHaus 1\tHaus 2\tHaus 3\n"
                           "H\t103\tmaster\thausbacken\thausbacken 1\thausbacken 2\thausbacken 3\n");
     EXPECT_NE(lookup.err.find("10450 Byte sind kein Vielfaches von 100"), std::string::npos) << lookup.err;
@@ -359,7 +373,7 @@ TEST_F(QueryCommandsTest, JsonLinesReadBackToTheFieldsOfTheTextLines)
     bytes[100 * 100 + 19 + 12] = '\x01';
     WriteBytes(directory / "WORTFIXZ.DBS", bytes);
 
-    for (const std::string command : {"lookup haus", "search Haus", "lookup zi"}) {
+    for (const std::string command : {"lookup haus", "search Haus", "lookup --prefix zi"}) {
         SCOPED_TRACE(command);
         const auto text = Lines(Tool(command).out);
         const ToolResult json = Tool(command + " --json");
@@ -382,7 +396,7 @@ TEST_F(QueryCommandsTest, JsonLinesReadBackToTheFieldsOfTheTextLines)
             }
         }
     }
-    const auto quoted = JsonObjectReader::Read(Lines(Tool("lookup zi --json").out).at(0).at(0));
+    const auto quoted = JsonObjectReader::Read(Lines(Tool("lookup --prefix zi --json").out).at(0).at(0));
     ASSERT_TRUE(quoted.has_value());
     EXPECT_EQ(quoted->at("term"), "Zitat \"a\\b\"");
     EXPECT_EQ(quoted->at("line1"), "Haus und Hof\u263A") << "trailing blanks cut, the control byte as its glyph";
@@ -414,7 +428,7 @@ TEST_F(QueryCommandsTest, WithoutDirTheProgramsDataDirectoryIsUsedAndNothingIsCr
     TemporaryDirectory home;
     TemporaryDirectory elsewhere;
     const std::string clean = "unset WORTFIX_DATA XDG_DATA_HOME; export HOME=" + Quoted(home.path()) + ";";
-    const std::string command = "lookup hausb";
+    const std::string command = "lookup --prefix hausb";
 
     EXPECT_EQ(RunTool(command, scratch.path(), clean + " export WORTFIX_DATA=" + Quoted(directory.path()) + ";").out,
               "H\t103\tmaster\thausbacken\thausbacken 1\thausbacken 2\thausbacken 3\n");
@@ -472,7 +486,7 @@ TEST_F(AddParityTest, AddWritesTheBytesOfTheProgramsAddingAndLookupFindsTheEntry
     const Case cases[] = {
         {"hausbau", "Errichtung", "eines Hauses", "H\t107\n", "hausbau"},
         {"Hausratversicherung", "19 Zeichen lang", "", "H\t108\n", "hausratversicherung"},
-        {"Äsop", "Fabeldichter", "", "A\t101\n", "äs"},  // an empty file: its reserved part first
+        {"Äsop", "Fabeldichter", "", "A\t101\n", "äsop"},  // an empty file: its reserved part first
         {"Öse", "Ring aus Metall;  zwei", "Leerzeichen", "O\t101\n", "Öse"},
     };
     for (const Case& c : cases) {

@@ -10,6 +10,7 @@
 #include "tools/wortfix-db/bounded_lock_wait.hh"
 #include "tools/wortfix-db/command_line.hh"
 #include "tools/wortfix-db/commands/tool_commands.hh"
+#include "tools/wortfix-db/base_form_table.hh"
 #include "tools/wortfix-db/database_builder.hh"
 #include "tools/wortfix-db/elapsed_time.hh"
 #include "tools/wortfix-db/source_file.hh"
@@ -46,6 +47,7 @@ int Build(const CommandLine& line)
         std::cerr << "wortfix-db: nichts geschrieben\n";
         return ExitRefused;
     }
+    RefreshTermIndex(directory, std::cerr);
     std::cout << "26 Datenbanken in " << VisibleText(directory) << ": "
               << Counted(summary.master_entries, "Eintrag", "Einträge") << " der Stammbank, "
               << summary.private_entries_kept << " der Privatbank übernommen\n";

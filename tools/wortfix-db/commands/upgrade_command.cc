@@ -8,6 +8,8 @@
 #include "base/visible_text.hh"
 #include "records/data_directory.hh"
 #include "records/data_upgrade.hh"
+#include "records/term_index.hh"
+#include "tools/wortfix-db/base_form_table.hh"
 #include "tools/wortfix-db/bounded_lock_wait.hh"
 #include "tools/wortfix-db/command_line.hh"
 #include "tools/wortfix-db/commands/tool_commands.hh"
@@ -49,6 +51,10 @@ int Upgrade(const CommandLine& line)
         Complain("es wurde nichts geändert");
         return ExitRefused;
     }
+    // Also where the program filled or updated the directory itself, which
+    // writes no term index.
+    const auto index = TermIndex::Open(directory);
+    if (summary.changed || !index || !index->CoversAll()) RefreshTermIndex(directory, std::cerr);
     // The report names the backup, below a directory the call may have named.
     std::cout << VisibleText(UpgradeReport(summary)) << "\n";
     return ExitDone;
