@@ -9,10 +9,12 @@
 #include <exception>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "base/file_error.hh"
+#include "base/codepage.hh"
 #include "base/settings.hh"
 #include "base/version.hh"
 #include "base/visible_text.hh"
@@ -41,14 +43,16 @@ namespace wortfix {
 namespace {
 
 constexpr const char* Usage =
-    "Aufruf: wortfix [f|m]\n"
+    "Aufruf: wortfix [f|m] [-s WORT | --suche WORT]\n"
     "        wortfix -h | --help | -V | --version\n"
     "Deutsches Begriffslexikon mit kurzen Erläuterungen für den 80×25-Textbildschirm.\n"
     "\n"
-    "  f              Farbdarstellung (Voreinstellung)\n"
-    "  m              Monochromdarstellung\n"
-    "  -h, --help     diese Hilfe\n"
-    "  -V, --version  Versionsangabe\n"
+    "  f                         Farbdarstellung (Voreinstellung)\n"
+    "  m                         Monochromdarstellung\n"
+    "  -s WORT, --suche WORT     nach dem Start gleich WORT suchen, als wäre es\n"
+    "                            eingetippt; Esc führt ins Hauptmenü\n"
+    "  -h, --help                diese Hilfe\n"
+    "  -V, --version             Versionsangabe\n"
     "\n"
     "Einstellungen (Umgebungsvariablen, Voreinstellung in Klammern):\n"
     "  WORTFIX_DATA=VERZEICHNIS        Datenverzeichnis (das aktuelle Verzeichnis,\n"
@@ -74,6 +78,19 @@ constexpr const char* Usage =
     "\n"
     "Rückgabewert: 0 nach \"E N D E\", 1 nach einem Datei- oder Gerätefehler,\n"
     "2 nach einem falschen Aufruf, 3 nach einem internen Fehler, 130 nach Strg+C.\n";
+
+// The word of --suche in CP437; none for a character no term can hold: one
+// outside code page 437, or a control character, which the field would take
+// for a key.
+std::optional<std::string> SearchTermOfArgument(std::string_view utf8)
+{
+    std::optional<std::string> term = Utf8ToCp437(utf8);
+    if (!term) return std::nullopt;
+    for (const unsigned char code : *term) {
+        if (code < 0x20 || code == 0x7F) return std::nullopt;
+    }
+    return term;
+}
 
 Feature RunFeature(Feature feature, Program& program)
 {
@@ -117,7 +134,9 @@ public:
     bool KeepWaiting(std::chrono::milliseconds) override { return true; }
 };
 
-int Run(const std::string& arguments, TerminalCharset locale_charset)
+// `shell` comes from main with the command line in it and outlives the run,
+// so that its closing notes are said after the terminal is given back.
+int Run(ShellState& shell, TerminalCharset locale_charset)
 {
     SettingsReader settings;
     ConsoleSettings console_settings;
@@ -141,8 +160,6 @@ int Run(const std::string& arguments, TerminalCharset locale_charset)
     WindowStack windows(console);
     InputQueue input(console);
     Mouse mouse(input);
-    ShellState shell;
-    shell.arguments = arguments;
     shell.export_directory = export_directory;
     shell.installed_data = InstalledDataOfProgram();
     shell.demo_pause = demo_pause;
@@ -165,6 +182,7 @@ int main(int argc, char** argv)
     // Options first; the words that remain choose the colour mode by their
     // first non-blank character. After "--" every argument is a word.
     std::string arguments;
+    std::string start_term;
     bool options_end = false;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
@@ -173,11 +191,27 @@ int main(int argc, char** argv)
             return static_cast<int>(wortfix::ExitStatus::Ended);
         }
         if (!options_end && (argument == "--version" || argument == "-V")) {
-            std::cout << "WORTFIX " << wortfix::ProgramVersion << "\n";
+            std::cout << "wortfix " << wortfix::ProgramVersion << "\n";
             return static_cast<int>(wortfix::ExitStatus::Ended);
         }
         if (!options_end && argument == "--") {
             options_end = true;
+            continue;
+        }
+        if (!options_end && (argument == "--suche" || argument == "-s")) {
+            if (i + 1 == argc || argv[i + 1][0] == '\0') {
+                std::cerr << "wortfix: " << argument << " braucht ein Wort, etwa: wortfix " << argument
+                          << " Haus\n";
+                return static_cast<int>(wortfix::ExitStatus::WrongCall);
+            }
+            const std::optional<std::string> term = wortfix::SearchTermOfArgument(argv[++i]);
+            if (!term) {
+                std::cerr << "wortfix: \"" << wortfix::VisibleText(argv[i])
+                          << "\" kann kein Begriff sein; bitte ein Wort aus Zeichen der Codepage 437 ohne "
+                             "Steuerzeichen angeben.\n";
+                return static_cast<int>(wortfix::ExitStatus::WrongCall);
+            }
+            start_term = *term;
             continue;
         }
         if (!options_end && argument.starts_with("-")) {
@@ -188,12 +222,17 @@ int main(int argc, char** argv)
         arguments += argument;
     }
     const wortfix::TerminalCharset locale_charset = wortfix::SetLocaleFromEnvironment();
+    wortfix::ShellState shell;
+    shell.arguments = arguments;
+    shell.start_term = start_term;
+    int status = 0;
     try {
-        const int status = wortfix::Run(arguments, locale_charset);
+        status = wortfix::Run(shell, locale_charset);
         wortfix::RestoreTerminal();
-        return status;
     } catch (const std::exception& failure) {
         wortfix::RestoreTerminal();
-        return static_cast<int>(wortfix::ReportFailure(failure, std::cerr));
+        status = static_cast<int>(wortfix::ReportFailure(failure, std::cerr));
     }
+    for (const std::string& note : shell.closing_notes) std::cerr << "WORTFIX: " << wortfix::VisibleText(note) << "\n";
+    return status;
 }

@@ -1,10 +1,14 @@
 #include "maintenance/export_private.hh"
 
+#include <algorithm>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "base/codepage.hh"
 #include "dictionary/full_text_search.hh"
 #include "records/database_files.hh"
+#include "records/export_file.hh"
 #include "records/letter_rules.hh"
 #include "records/private_library.hh"
 #include "screen/layout.hh"
@@ -97,10 +101,12 @@ public:
         try {
             MessageLineLockWait wait(program_);
             Copy(program_.shell.export_directory);
+            NoteWhereTheFilesAre();
         } catch (const LockAbandoned&) {
             // Given up with Esc while another process held an export file;
             // the files copied before it stay copied.
             program_.files.CloseAllFiles();
+            NoteWhereTheFilesAre();
             ShowMessage(program_, NotCopiedMessage);
             program_.console.Beep();
             WaitKey(program_);
@@ -152,10 +158,24 @@ private:
         DatabaseFiles& files = program_.files;
         for (const char letter : DatabaseLetters) {
             files.CloseAllFiles();
-            if (files.database.Open(letter)) ExportPrivateEntries(files, directory);
+            if (files.database.Open(letter) && ExportPrivateEntries(files, directory) > 0)
+                copied_.push_back(*ExportFileName(letter));
             files.CloseAllFiles();
             program_.console.FlushThrottled();
         }
+    }
+
+    // The screens keep the document's words; where the files went is said
+    // on the shell's screen once the program has ended.
+    void NoteWhereTheFilesAre()
+    {
+        if (copied_.empty()) return;
+        std::string names;
+        for (const std::string& name : copied_) names += (names.empty() ? "" : ", ") + name;
+        const std::string note = "Die Privatbank steht in " + names + " im Verzeichnis " +
+                                 program_.shell.export_directory.string() + ".";
+        std::vector<std::string>& notes = program_.shell.closing_notes;
+        if (std::find(notes.begin(), notes.end(), note) == notes.end()) notes.push_back(note);
     }
 
     void ShowNotice(const Layout& notice, int foreground)
@@ -167,6 +187,7 @@ private:
     Program& program_;
     Screen& screen_;
     const ColourScheme& colours_;
+    std::vector<std::string> copied_;  // the export files written, in order
 };
 
 }  // namespace

@@ -26,6 +26,8 @@ public:
     KeyCode PollKey();
     // Waits for a key; mouse reports meanwhile only update the mouse state.
     KeyCode WaitKey();
+    // Queues `key` behind those pending, as if it had been typed now.
+    void Type(KeyCode key) { keys_.push_back(std::move(key)); }
 
     const MouseEvent& Mouse() const { return mouse_; }
     bool MouseSeen() const { return mouse_seen_; }

@@ -1,7 +1,7 @@
 # Turns the log of `ctest --output-on-failure` into a short summary: the
 # output of each failing test, a list of the failing tests and one line with
-# the totals, followed by ctest's own summary line. Reads the log given as the
-# input file; the variable `log_name` names it for the reader.
+# the totals. Reads the log given as the input file; the variable `log_name`
+# names it for the reader.
 
 function status_line(line) { return line ~ /^ *[0-9]+\/[0-9]+ +Test +#[0-9]+: / }
 
@@ -35,13 +35,14 @@ BEGIN { max_lines = 150 }
         }
         ++total
         if (result == "Passed") { ++passed; next }
+        if (result == "Skipped") { ++skipped; next }
         ++failed
         failures[failed] = name " (" result (seconds == "" ? "" : ", " seconds " s") ")"
         printf "\n--- %s\n", failures[failed]
         in_failure = 1
         next
     }
-    if ($0 ~ /^[0-9]+% tests passed, /) { flush_output(); in_failure = 0; ctest_line = $0; next }
+    if ($0 ~ /^[0-9]+% tests passed, /) { flush_output(); in_failure = 0; next }
     if ($0 ~ /^Total Test time \(real\) = /) { duration = $0; sub(/^[^=]*= */, "", duration); next }
     if ($0 ~ /^ +Start +[0-9]+: /) next  # ctest announcing a test, interleaved with -j
     if (in_failure) {
@@ -62,6 +63,6 @@ END {
         printf "\nFehlgeschlagen (%d):\n", failed
         for (i = 1; i <= failed; ++i) print "    " failures[i]
     }
-    printf "%d Tests, %d bestanden, %d fehlgeschlagen, Dauer %s; Protokoll: %s\n", total, passed, failed, duration, log_name
-    if (ctest_line != "") print ctest_line
+    skipped_text = skipped > 0 ? sprintf(", %d übersprungen", skipped) : ""
+    printf "%d Tests, %d bestanden%s, %d fehlgeschlagen, Dauer %s; Protokoll: %s\n", total, passed, skipped_text, failed, duration, log_name
 }

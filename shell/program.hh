@@ -46,6 +46,8 @@ struct ShellState {
     std::filesystem::path export_directory;  // where the export writes; absolute (WORTFIX_EXPORT_DIR)
     std::filesystem::path installed_data;  // the installed master data, offered at start when newer
     std::chrono::milliseconds demo_pause{150};  // after each step of the demonstration (WORTFIX_DEMO_PAUSE)
+    std::string start_term;  // CP437, printable: --suche, typed into the search once at the start
+    std::vector<std::string> closing_notes;  // UTF-8 lines for standard error once the terminal is back
     DisplayMode display;    // AdapterName, ColourMode, RestartFlag and the colour scheme
     std::string VersionText = ProgramVersion;
     std::string DateText;

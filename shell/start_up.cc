@@ -1,5 +1,7 @@
 #include "shell/start_up.hh"
 
+#include <utility>
+
 #include "records/database_files.hh"
 #include "records/info_file.hh"
 #include "shell/data_upgrade_offer.hh"
@@ -16,7 +18,13 @@ Feature StartUp(Program& program)
     const Feature next = Restart(program);
     // Once a run, after the notice: a restart does not ask again.
     OfferDataUpgrade(program);
-    return next;
+    if (program.shell.start_term.empty()) return next;
+    // A term from the command line goes into the search as the user would
+    // type it, so the search treats it in every way as typed.
+    for (const char character : std::exchange(program.shell.start_term, {}))
+        program.input.Type(OrdinaryKey(static_cast<std::uint8_t>(character)));
+    program.input.Type(Keys::Enter);
+    return Feature::StartSearch;
 }
 
 Feature Restart(Program& program)

@@ -6,7 +6,9 @@
 
 namespace wortfix {
 
-// Prepares the screen kit, probes the display and runs the restart steps.
+// Prepares the screen kit, probes the display and runs the restart steps;
+// continues at the main menu, or with ShellState::start_term typed into the
+// search.
 Feature StartUp(Program& program);
 // From the colour choice on: keeps the mode that was set once RestartFlag is 1.
 Feature Restart(Program& program);

@@ -13,7 +13,7 @@ expect() {  # expect WHAT ACTUAL EXPECTED
         failures=$((failures + 1))
     fi
 }
-expect "wortfix --version" "$("$wortfix" --version)" "WORTFIX $version"
+expect "wortfix --version" "$("$wortfix" --version)" "wortfix $version"
 expect "wortfix-db --version" "$("$wortfix_db" --version)" "wortfix-db $version"
 for page in "$@"; do
     expect "$page" "$(sed -n '1s/^\.TH [^ ]* 1 "[^"]*" "\([^"]*\)".*/\1/p' "$page")" "WORTFIX $version"

@@ -133,6 +133,17 @@ TEST(Maintenance, ExportsThePrivateEntriesIntoTheExportDirectory)
     EXPECT_FALSE(std::filesystem::exists(session.Scratch() / "PRIVAT-Q.DB0"));
     ASSERT_TRUE(session.SendKeys(" "));
     ASSERT_TRUE(session.WaitFor(MainMenuIn(ColourLook), "the main menu"));
+
+    // Once the program has ended, the shell's screen names where the files went.
+    ASSERT_TRUE(Choose(session, EndEntry));
+    const auto status = session.WaitExit();
+    ASSERT_TRUE(status && status->exited && status->code == 0) << session.Describe();
+    std::string shown;
+    for (int row = 1; row <= session.Rows(); ++row) shown += session.RowText(row);
+    EXPECT_NE(shown.find("WORTFIX: Die Privatbank steht in PRIVAT-Q.DB0, PRIVAT-X.DB0 im Verzeichnis " +
+                         stick.Path().string() + "."),
+              std::string::npos)
+        << session.Describe();
 }
 
 TEST(Maintenance, AMissingExportDirectoryEndsWithAReportAndNoSuccess)

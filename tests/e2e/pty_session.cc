@@ -199,6 +199,10 @@ PtySession::PtySession(const std::filesystem::path& program, SessionOptions opti
         {"PATH", "/usr/bin:/bin"},
     };
     if (const std::string tz = SettingsReader().Text("TZ", ""); !tz.empty()) environment["TZ"] = tz;
+    // In a build with the sanitizers the program reports under the suite's settings.
+    for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"}) {
+        if (const std::string value = SettingsReader().Text(name, ""); !value.empty()) environment[name] = value;
+    }
     for (auto& [name, value] : options.environment) environment[name] = value;
 
     // Everything the child needs is built before the fork.

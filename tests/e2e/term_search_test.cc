@@ -2,6 +2,8 @@
 // hit with its neighbours, explanation and record number, browse, go on to
 // the next hit and leave for the main menu.
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -80,6 +82,28 @@ TEST(TermSearch, FindsATermShowsItsNeighboursAndBrowses)
     ASSERT_TRUE(session.SendMouseSgr(PtySession::MouseButton::Right, 10, 40, PtySession::MouseAction::Release));
     ASSERT_TRUE(session.WaitFor(MainMenuIn(ColourLook), "the main menu after the right button"));
     EXPECT_EQ(HighlightedEntry(session, ColourLook), 1);
+}
+
+// A term given with --suche or -s is typed into the search once the start-up
+// notice is answered: the same hit as typing it, in the field as typed, and
+// Esc leads to the main menu as usual.
+TEST(TermSearch, ATermFromTheCommandLineIsLookedUpAsIfTyped)
+{
+    ShippedDataCopy data;
+    const ShippedRecords records(data.File("WORTFIXH.DBS"));
+    const int haus = records.RecordOf("Haus");
+    const auto code = "HA/" + std::string(haus < 1000 ? " " : "") + std::to_string(haus);
+    const std::vector<std::vector<std::string>> calls = {{"--suche", "Haus"}, {"-s", "haus"}, {"f", "-s", "Haus"}};
+    for (const auto& arguments : calls) {
+        SCOPED_TRACE(arguments.front());
+        WortfixSession session({.arguments = arguments, .animations = false, .data_directory = data.Path()});
+        ASSERT_TRUE(session.WaitFor(NoticeShown, "the start-up notice"));
+        ASSERT_TRUE(session.SendKeys(" "));
+        ASSERT_TRUE(session.WaitFor(HitShown(13, "Haus", code, records.Line(haus, 1)), "the hit"));
+        EXPECT_EQ(session.TextAt(20, 47, 19), PaddedToColumns(arguments.back(), 19)) << "the field as typed";
+        ASSERT_TRUE(session.SendKeys("\x1b"));
+        ASSERT_TRUE(session.WaitFor(MainMenuIn(ColourLook), "the main menu after Esc"));
+    }
 }
 
 // A database cut in the middle of a record is named on the message line,

@@ -323,5 +323,31 @@ TEST(UnknownOption, IsNamedWithTheWayToTheHelpAndExitsWithTwo)
     }
 }
 
+// --suche without a word, or with one no term can hold, is a wrong call:
+// one line saying what is wrong, status 2, the screen never taken.
+TEST(SearchOption, WithoutAUsableWordIsAWrongCall)
+{
+    const struct {
+        std::vector<std::string> arguments;
+        std::string line;
+    } cases[] = {
+        {{"--suche"}, "wortfix: --suche braucht ein Wort, etwa: wortfix --suche Haus"},
+        {{"m", "-s", ""}, "wortfix: -s braucht ein Wort, etwa: wortfix -s Haus"},
+        {{"-s", "Haus\x1b[2J"}, "wortfix: \"Haus←[2J\" kann kein Begriff sein; bitte ein Wort aus Zeichen der "
+                                "Codepage 437 ohne Steuerzeichen angeben."},
+        {{"--suche", "€uro"}, "wortfix: \"€uro\" kann kein Begriff sein; bitte ein Wort aus Zeichen der Codepage "
+                              "437 ohne Steuerzeichen angeben."},
+    };
+    for (const auto& c : cases) {
+        WortfixSession session({c.arguments, 25, 80, false, std::nullopt});
+        const auto status = session.WaitExit();
+        ASSERT_TRUE(status) << c.line << "\n" << session.Describe();
+        EXPECT_TRUE(status->exited && status->code == 2) << c.line << ": " << status->Describe();
+        const std::string shown = session.RowText(1) + session.RowText(2);  // a long line wraps
+        EXPECT_EQ(shown.substr(0, shown.find_last_not_of(' ') + 1), c.line) << session.Describe();
+        EXPECT_EQ(session.RawOutput().find("\x1b[?1049h"), std::string::npos) << "the screen was taken";
+    }
+}
+
 }  // namespace
 }  // namespace wortfix::e2e

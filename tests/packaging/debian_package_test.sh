@@ -20,9 +20,10 @@ package="$scratch/out/wortfix_${version}_$(dpkg --print-architecture).deb"
 expected="$scratch/expected"
 {
     printf '%s\n' ./usr/bin/wortfix ./usr/bin/wortfix-db \
-        ./usr/share/bash-completion/completions/wortfix-db \
-        ./usr/share/doc/wortfix/changelog.gz ./usr/share/doc/wortfix/copyright \
+        ./usr/share/bash-completion/completions/wortfix ./usr/share/bash-completion/completions/wortfix-db \
+        ./usr/share/doc/wortfix/README.md.gz ./usr/share/doc/wortfix/changelog.gz ./usr/share/doc/wortfix/copyright \
         ./usr/share/man/man1/wortfix-db.1.gz ./usr/share/man/man1/wortfix.1.gz \
+        ./usr/share/man/de/man1/wortfix-db.1.gz ./usr/share/man/de/man1/wortfix.1.gz \
         ./usr/share/wortfix/master/COPYING.thesaurus ./usr/share/wortfix/master/README.md \
         ./usr/share/wortfix/master/WORTFIX0.DBS
     for letter in {A..Z}; do echo "./usr/share/wortfix/master/WORTFIX$letter.DBS"; done
@@ -46,9 +47,31 @@ head -1 "$copyright" | grep -q '^Format: https://www.debian.org/doc/packaging-ma
 grep -q '^License: Expat$' "$copyright" || fail "copyright nennt die Lizenz des Programms nicht"
 grep -q '^License: LGPL-2.1+$' "$copyright" || fail "copyright nennt die Lizenz der Daten nicht"
 grep -q 'OpenThesaurus' "$copyright" || fail "copyright nennt die Herkunft der Daten nicht"
-for page in wortfix wortfix-db; do
-    gzip -t "$root/usr/share/man/man1/$page.1.gz" || fail "$page.1.gz ist nicht gzip-komprimiert"
+# The English pages in man1 and the German ones in de/man1, all compressed;
+# an English page holds nothing a C locale cannot show, and man shows it
+# there without a warning.
+for page in man1/wortfix man1/wortfix-db de/man1/wortfix de/man1/wortfix-db; do
+    gzip -t "$root/usr/share/man/$page.1.gz" || fail "$page.1.gz ist nicht gzip-komprimiert"
 done
+for page in wortfix wortfix-db; do
+    source_page="$root/usr/share/man/man1/$page.1.gz"
+    if zcat "$source_page" | LC_ALL=C grep -qn '[^ -~]'; then
+        fail "man1/$page.1 enthält Zeichen außerhalb von ASCII: $(zcat "$source_page" | LC_ALL=C grep -n '[^ -~]' | head -3)"
+    fi
+    shown="$(env -i PATH=/usr/bin:/bin LANG=C MANWIDTH=80 man --warnings -l "$source_page" 2>"$scratch/man.err")"
+    [ -s "$scratch/man.err" ] && fail "man zeigt man1/$page.1 unter LANG=C mit Warnungen: $(cat "$scratch/man.err")"
+    if LC_ALL=C grep -q '[^ -~]' <<<"$shown"; then
+        fail "man zeigt man1/$page.1 unter LANG=C mit Zeichen außerhalb von ASCII"
+    fi
+done
+for page in wortfix wortfix-db; do
+    zcat "$root/usr/share/man/de/man1/$page.1.gz" | grep -q '^\.SH BESCHREIBUNG$' || fail "de/man1/$page.1 ist nicht deutsch"
+done
+zcat "$root/usr/share/doc/wortfix/README.md.gz" | head -1 | grep -q '^# WORTFIX ' || fail "README.md.gz ist nicht die README"
+
+# One language to the package manager: the synopsis and the long description.
+summary="$(dpkg-deb -f "$package" Description | head -1)"
+[ "$summary" = "German dictionary of terms for the text screen" ] || fail "die Kurzbeschreibung ist \"$summary\""
 
 # A user who never started the program: no per-user directory, the working
 # directory without databases. The unpacked tool reads the master data beside
@@ -66,7 +89,7 @@ run "$root/usr/bin/wortfix-db" lookup Zzyzzx >/dev/null 2>&1 || status=$?
 [ "$status" -eq 1 ] || fail "wortfix-db lookup ohne Treffer: Rückgabewert $status statt 1"
 created="$(find "$home" "$work" -mindepth 1)"
 [ -z "$created" ] || fail "für das Nachschlagen wurde etwas angelegt: $created"
-run "$root/usr/bin/wortfix" --version | grep -qx "WORTFIX $version" || fail "wortfix --version"
+run "$root/usr/bin/wortfix" --version | grep -qx "wortfix $version" || fail "wortfix --version"
 
 # The program itself fills the per-user directory from the same master data
 # before it takes the terminal (here there is none, so it ends after that).

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "records/record_file.hh"
+#include "tests/support/memory_limit.hh"
 #include "tests/support/temporary_directory.hh"
 #include "tests/support/tool_run.hh"
 
@@ -16,7 +17,20 @@ namespace {
 constexpr std::uintmax_t FileBytes = 250000 * 100;  // about 24 MB
 const std::string MemoryLimit = "ulimit -v 12000;";  // kilobytes, half the file
 
-TEST(LargeFile, CheckDumpAndBuildStreamAFileLargerThanTheirMemory)
+// What these tests show needs the limit on the address space, which
+// AddressSanitizer leaves no room for: its own memory alone is more than half
+// the file.
+class LargeFile : public testing::Test {
+protected:
+    void SetUp() override
+    {
+#ifdef WORTFIX_TESTS_UNDER_ADDRESS_SANITIZER
+        GTEST_SKIP() << "AddressSanitizer reserves more address space at start than ulimit -v leaves";
+#endif
+    }
+};
+
+TEST_F(LargeFile, CheckDumpAndBuildStreamAFileLargerThanTheirMemory)
 {
     TemporaryDirectory scratch;
     const auto data = scratch / "daten";
@@ -51,7 +65,7 @@ TEST(LargeFile, CheckDumpAndBuildStreamAFileLargerThanTheirMemory)
     EXPECT_EQ(std::filesystem::file_size(a), static_cast<std::uintmax_t>(count) * 100) << "the same whole records";
 }
 
-TEST(LargeFile, ASourceLargerThanTheMemoryEndsWithOneLineNotAnAbort)
+TEST_F(LargeFile, ASourceLargerThanTheMemoryEndsWithOneLineNotAnAbort)
 {
     TemporaryDirectory scratch;
     WriteBytes(scratch / "gross.tsv", "");

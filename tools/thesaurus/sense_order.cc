@@ -18,10 +18,10 @@ SenseOrder ReadSenseOrder(std::istream& input)
         if (line.empty() || line.front() == '#') continue;
         SenseChoice choice{number, {}, {}};
         std::size_t start = 0;
-        while (start <= line.size()) {
+        for (bool first = true; start <= line.size(); first = false) {
             const auto tab = std::min(line.find('\t', start), line.size());
             auto field = CollapseBlanks(std::string_view(line).substr(start, tab - start));
-            if (choice.word.empty() && choice.members.empty()) {
+            if (first) {
                 choice.word = std::move(field);
             } else if (!field.empty()) {
                 choice.members.push_back(std::move(field));
@@ -29,8 +29,8 @@ SenseOrder ReadSenseOrder(std::istream& input)
             start = tab + 1;
         }
         const std::string where = "Zeile " + std::to_string(number) + ": ";
-        if (choice.word.empty() || choice.members.empty()) {
-            order.problems.push_back(where + "erwartet \"Wort<TAB>Mitglied[<TAB>Mitglied...]\"");
+        if (choice.word.empty()) {
+            order.problems.push_back(where + "erwartet \"Wort[<TAB>Mitglied...]\"");
         } else if (!words.insert(choice.word).second) {
             order.problems.push_back(where + "\"" + choice.word + "\" steht schon in einer früheren Zeile");
         } else {

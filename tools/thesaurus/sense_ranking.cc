@@ -1,7 +1,7 @@
 #include "tools/thesaurus/sense_ranking.hh"
 
 #include <algorithm>
-#include <limits>
+#include <compare>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
@@ -17,44 +17,55 @@
 namespace wortfix {
 namespace {
 
-constexpr std::size_t Unlisted = std::numeric_limits<std::size_t>::max();
-
 // The order of the members of a meaning: unlabelled before labelled; within
-// each the words of the frequency list, commoner first, then the others: the
-// main form, words before phrases, words of more meanings first (the source's
-// own measure of how common a word is), the shorter first; last the text.
+// each the words of the frequency list, commoner first, then the main form,
+// then the compounds of listed words and then the phrases of them, each by
+// its rarest part, then the rest; ties: words before phrases, words of more
+// meanings first (the source's own measure of how common a word is), the
+// shorter first; last the text.
 struct MemberRank {
     int labelled;
-    std::size_t frequency;
+    Commonness commonness;
     int not_main_form;
     int phrase;
-    int commonness;
+    int meanings;
     std::size_t length;
     const std::string* text;
 
+    // The order by labels and the frequency list alone.
+    std::weak_ordering LabelsAndListFirst(const MemberRank& other) const
+    {
+        if (labelled != other.labelled) return labelled <=> other.labelled;
+        const bool listed = commonness.class_of == Commonness::Listed;
+        const bool other_listed = other.commonness.class_of == Commonness::Listed;
+        if (listed != other_listed) return listed ? std::weak_ordering::less : std::weak_ordering::greater;
+        if (listed) return commonness.rank <=> other.commonness.rank;
+        return std::weak_ordering::equivalent;
+    }
+
+    // Then by the main form and the parts of what is not in the list.
+    std::weak_ordering CommonerFirst(const MemberRank& other) const
+    {
+        if (const auto order = LabelsAndListFirst(other); order != 0) return order;
+        if (not_main_form != other.not_main_form) return not_main_form <=> other.not_main_form;
+        return commonness <=> other.commonness;
+    }
+
     bool operator<(const MemberRank& other) const
     {
-        if (labelled != other.labelled) return labelled < other.labelled;
-        if (frequency != other.frequency) return frequency < other.frequency;
-        if (not_main_form != other.not_main_form) return not_main_form < other.not_main_form;
+        if (const auto order = CommonerFirst(other); order != 0) return order < 0;
         if (phrase != other.phrase) return phrase < other.phrase;
-        if (commonness != other.commonness) return commonness > other.commonness;
+        if (meanings != other.meanings) return meanings > other.meanings;
         if (length != other.length) return length < other.length;
         return *text < *other.text;
     }
 };
 
-std::size_t FrequencyOf(const ParsedItem& item, const WordFrequencies& frequencies)
-{
-    if (IsPhrase(item)) return Unlisted;
-    return frequencies.RankOf(item.text).value_or(Unlisted);
-}
-
 MemberRank RankOf(const ParsedItem& item, const Thesaurus& thesaurus, const WordFrequencies& frequencies)
 {
     const bool phrase = IsPhrase(item);
     return {item.labelled() ? 1 : 0,
-            FrequencyOf(item, frequencies),
+            frequencies.CommonnessOf(item.text),
             item.main_form ? 0 : 1,
             phrase ? 1 : 0,
             phrase ? 0 : thesaurus.MeaningCount(item.text),
@@ -107,7 +118,16 @@ struct TermMeaning {
 struct TermSources {
     std::vector<TermMeaning> meanings;
     std::vector<std::size_t> narrower_synsets;
+    // The editorial file chose the bare line: its record stands first even
+    // with nothing to show, so that the word's other meanings read as such.
+    bool bare_line_chosen = false;
 };
+
+bool IsBareLine(const Synset& synset, const std::string& word)
+{
+    return std::all_of(synset.members.begin(), synset.members.end(),
+                       [&](const ParsedItem& item) { return item.shown_text && *item.shown_text == word; });
+}
 
 std::optional<std::string> TermOf(const ParsedItem& item)
 {
@@ -160,12 +180,18 @@ bool NamesMember(const ParsedItem& item, const std::string& name)
 
 // Moves the meaning that the editorial file names to the front; a problem when
 // not exactly one meaning holds all its members.
-void ApplyChoice(const SenseChoice& choice, std::vector<TermMeaning>& meanings, const Thesaurus& thesaurus,
+void ApplyChoice(const SenseChoice& choice, TermSources& sources, const Thesaurus& thesaurus,
                  std::vector<std::string>& problems)
 {
+    auto& meanings = sources.meanings;
     std::vector<std::size_t> matching;
     for (std::size_t m = 0; m < meanings.size(); ++m) {
-        const auto& members = thesaurus.synsets[meanings[m].synset].members;
+        const auto& synset = thesaurus.synsets[meanings[m].synset];
+        if (choice.members.empty()) {
+            if (IsBareLine(synset, choice.word)) matching.push_back(m);
+            continue;
+        }
+        const auto& members = synset.members;
         const bool all = std::all_of(choice.members.begin(), choice.members.end(), [&](const std::string& name) {
             return std::any_of(members.begin(), members.end(), [&](const auto& item) { return NamesMember(item, name); });
         });
@@ -173,13 +199,17 @@ void ApplyChoice(const SenseChoice& choice, std::vector<TermMeaning>& meanings, 
     }
     std::string named;
     for (const auto& member : choice.members) named += (named.empty() ? "" : ", ") + member;
-    const std::string where = "Zeile " + std::to_string(choice.line) + ": \"" + choice.word + "\" mit " + named + ": ";
-    if (matching.empty()) {
+    const std::string where = "Zeile " + std::to_string(choice.line) + ": \"" + choice.word + "\"" +
+                              (named.empty() ? std::string(" allein: ") : " mit " + named + ": ");
+    if (matching.empty() && choice.members.empty()) {
+        problems.push_back(where + "keine Bedeutungszeile enthält das Wort ohne ein weiteres Mitglied");
+    } else if (matching.empty()) {
         problems.push_back(where + "keine Bedeutung des Worts enthält alle genannten Mitglieder");
     } else if (matching.size() > 1) {
         problems.push_back(where + std::to_string(matching.size()) +
                            " Bedeutungen enthalten alle genannten Mitglieder; bitte eines mehr nennen");
     } else {
+        sources.bare_line_chosen = choice.members.empty();
         std::rotate(meanings.begin(), meanings.begin() + static_cast<std::ptrdiff_t>(matching.front()),
                     meanings.begin() + static_cast<std::ptrdiff_t>(matching.front()) + 1);
     }
@@ -210,6 +240,41 @@ std::optional<std::size_t> MeaningOfNarrower(const Thesaurus& thesaurus, const s
     return best;
 }
 
+// The meaning of word that takes a line of which word is the generic term: by
+// its other generic terms, else the one that holds most of its members, at
+// least half of them, as members or generic terms, the earlier of equals;
+// nothing when none does.
+std::optional<std::size_t> MeaningTakingNarrower(const Thesaurus& thesaurus, const std::string& word,
+                                                 std::size_t narrower_synset, const std::vector<TermMeaning>& meanings)
+{
+    if (const auto by_generics = MeaningOfNarrower(thesaurus, word, narrower_synset, meanings)) return by_generics;
+    std::optional<std::size_t> best;
+    std::size_t best_shared = 0;
+    for (std::size_t m = 0; m < meanings.size(); ++m) {
+        const auto& meaning = thesaurus.synsets[meanings[m].synset];
+        const auto holds = [&](const ParsedItem& member) {
+            const auto same = [&](const ParsedItem& item) { return item.text == member.text; };
+            return std::any_of(meaning.members.begin(), meaning.members.end(), same) ||
+                   std::any_of(meaning.generics.begin(), meaning.generics.end(), same);
+        };
+        std::size_t shared = 0;
+        std::size_t others = 0;
+        for (const auto& member : thesaurus.synsets[narrower_synset].members) {
+            if (member.shown_text && *member.shown_text == word) continue;
+            ++others;
+            if (holds(member)) ++shared;
+        }
+        // One shared member of several may be a word of two meanings
+        // ("Zwiebelfisch", the fish and the misprint).
+        if (2 * shared < others) continue;
+        if (shared > best_shared) {
+            best = m;
+            best_shared = shared;
+        }
+    }
+    return best;
+}
+
 class WordRecords {
 public:
     WordRecords(const Thesaurus& thesaurus, const WordFrequencies& frequencies)
@@ -222,9 +287,24 @@ public:
 
     std::vector<SenseRecord> Make(const std::string& word, const TermSources& sources) const
     {
-        std::vector<std::vector<std::size_t>> narrower(sources.meanings.size());
+        // A line no meaning takes goes to the word's bare line, else to its
+        // only meaning, else to a record of its own after all meanings.
+        const auto& meanings = sources.meanings;
+        const auto bare = std::find_if(meanings.begin(), meanings.end(), [&](const TermMeaning& m) {
+            return IsBareLine(thesaurus_.synsets[m.synset], word);
+        });
+        std::vector<std::vector<std::size_t>> narrower(meanings.size());
+        std::vector<std::size_t> untaken;
         for (const auto s : sources.narrower_synsets) {
-            narrower[MeaningOfNarrower(thesaurus_, word, s, sources.meanings).value_or(0)].push_back(s);
+            if (const auto m = MeaningTakingNarrower(thesaurus_, word, s, meanings)) {
+                narrower[*m].push_back(s);
+            } else if (bare != meanings.end()) {
+                narrower[static_cast<std::size_t>(bare - meanings.begin())].push_back(s);
+            } else if (meanings.size() == 1) {
+                narrower.front().push_back(s);
+            } else {
+                untaken.push_back(s);
+            }
         }
         // What a record of the word shows once: its own members, in any of
         // its meanings.
@@ -242,11 +322,14 @@ public:
             record.senses.narrower = NarrowerOf(word, narrower[m], members);
             record.senses.narrower_first = !record.senses.narrower.empty() && OnlySynonymSaysLittle(word, synset);
             const auto& senses = record.senses;
-            if (senses.synonyms.empty() && senses.narrower.empty() && senses.generics.empty()) continue;
+            const bool chosen_bare_line = m == 0 && sources.bare_line_chosen;
+            if (senses.synonyms.empty() && senses.narrower.empty() && senses.generics.empty() && !chosen_bare_line)
+                continue;
             records.push_back(std::move(record));
             synsets.push_back(&synset);
         }
         MarkFurtherRecords(word, synsets, records);
+        if (!untaken.empty()) records.push_back({word, {{}, NarrowerOf(word, untaken, {}), {}}});
         return records;
     }
 
@@ -300,31 +383,44 @@ private:
     // Each line of which the word is the generic term is named by its best
     // member not shown yet; kinds (compounds ending in the word: Großstadt
     // under Stadt) before the rest, among which are the names; within both
-    // those with narrower terms of their own (Laubbaum under Baum) first, then
-    // in the member order.
+    // the words of the frequency list, commoner first, then those with
+    // narrower terms of their own (Laubbaum under Baum), a category the source
+    // itself makes, then the others by their parts (Kirchenjahr before
+    // Dreikaiserjahr), then in the member order.
     std::vector<std::string> NarrowerOf(const std::string& word, const std::vector<std::size_t>& narrower_synsets,
                                         const std::unordered_set<std::string>& shown) const
     {
         std::unordered_set<std::string> seen = shown;
         const std::string ending = LowerCase(word);
-        std::vector<std::pair<std::pair<int, MemberRank>, std::string>> narrower;
+        struct NarrowerRank {
+            int group;
+            int own_narrower;
+            MemberRank rank;
+        };
+        std::vector<std::pair<NarrowerRank, std::string>> narrower;
         for (const auto s : narrower_synsets) {
             for (const auto& item : thesaurus_.synsets[s].members) {
                 const auto& text = item.shown;
                 // A year or a number names no kind of anything.
                 if (!text || (text->front() >= '0' && text->front() <= '9')) continue;
+                // The word itself, labelled, in a line that names it as its own generic term.
+                if (*item.shown_text == word) continue;
                 if (!seen.insert(*item.shown_text).second) continue;
                 const std::string lower = LowerCase(item.text);
                 const bool kind = lower.size() > ending.size() && lower.ends_with(ending) && !IsPhrase(item);
-                const int group = (kind ? 0 : 2) + (generic_texts_.contains(item.text) ? 0 : 1);
-                narrower.push_back({{group, RankOf(item, thesaurus_, frequencies_)}, *text});
+                const int group = kind ? 0 : 1;
+                const int own_narrower = generic_texts_.contains(item.text) ? 0 : 1;
+                narrower.push_back({{group, own_narrower, RankOf(item, thesaurus_, frequencies_)}, *text});
                 break;
             }
         }
         std::sort(narrower.begin(), narrower.end(), [](const auto& a, const auto& b) {
-            if (a.first.first != b.first.first) return a.first.first < b.first.first;
-            MemberRank left = a.first.second;
-            MemberRank right = b.first.second;
+            if (a.first.group != b.first.group) return a.first.group < b.first.group;
+            if (const auto order = a.first.rank.LabelsAndListFirst(b.first.rank); order != 0) return order < 0;
+            if (a.first.own_narrower != b.first.own_narrower) return a.first.own_narrower < b.first.own_narrower;
+            if (const auto order = a.first.rank.CommonerFirst(b.first.rank); order != 0) return order < 0;
+            MemberRank left = a.first.rank;
+            MemberRank right = b.first.rank;
             left.text = &a.second;
             right.text = &b.second;
             return left < right;
@@ -372,11 +468,11 @@ RankedSenses RankSenses(Thesaurus& thesaurus, const WordFrequencies& frequencies
         // the word that fall under none of its other meanings, is its general
         // sense ("trinken" over "nippen, schlürfen"): first, with those terms.
         if (std::all_of(sources.narrower_synsets.begin(), sources.narrower_synsets.end(), [&](std::size_t s) {
-                return MeaningOfNarrower(thesaurus, term, s, meanings).has_value();
+                return MeaningTakingNarrower(thesaurus, term, s, meanings).has_value();
             }))
             continue;
         const auto bare = std::find_if(meanings.begin(), meanings.end(), [&](const TermMeaning& m) {
-            return thesaurus.synsets[m.synset].members.size() == 1;
+            return IsBareLine(thesaurus.synsets[m.synset], term);
         });
         if (bare != meanings.end()) std::rotate(meanings.begin(), bare, bare + 1);
     }
@@ -387,7 +483,7 @@ RankedSenses RankSenses(Thesaurus& thesaurus, const WordFrequencies& frequencies
                                       "\" ist kein Begriff der Daten");
             continue;
         }
-        ApplyChoice(choice, found->second.meanings, thesaurus, result.problems);
+        ApplyChoice(choice, found->second, thesaurus, result.problems);
     }
     const WordRecords records(thesaurus, frequencies);
     for (const auto& [term, sources] : terms) {

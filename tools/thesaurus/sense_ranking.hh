@@ -1,8 +1,9 @@
 // Which written members of a read thesaurus become terms, and what their
 // records are made of: one record per meaning line of which the word is a
 // member, the commonest meaning first, each with its synonyms, the generic
-// terms of its meaning and, in the first, the word's narrower terms, each list
-// best first.
+// terms of its meaning and the word's narrower terms that fall under it, each
+// list best first; narrower terms that no meaning takes in a record after
+// them.
 #pragma once
 
 #include <map>

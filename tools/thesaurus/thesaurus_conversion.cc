@@ -35,7 +35,14 @@ Conversion ConvertThesaurus(std::istream& input, const RankingSources& ranking)
     for (const auto& [word, records] : ranked.words) {
         const GermanKey key = OrderKeyOf(word);
         for (const auto& record : records) {
-            if (auto lines = LayOutExplanation(record.senses)) keyed.push_back({key, {record.term, std::move(*lines)}});
+            const auto& senses = record.senses;
+            const bool nothing = senses.synonyms.empty() && senses.narrower.empty() && senses.generics.empty();
+            if (auto lines = LayOutExplanation(senses)) {
+                keyed.push_back({key, {record.term, std::move(*lines)}});
+            } else if (nothing) {
+                // The bare line the editorial file chose: the word itself.
+                keyed.push_back({key, {record.term, {}}});
+            }
         }
     }
     std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });

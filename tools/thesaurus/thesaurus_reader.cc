@@ -280,7 +280,10 @@ ParsedItem ParseItem(std::string_view raw)
         if (open == std::string::npos || (open > 0 && text[open - 1] != ' ')) break;
         const std::string_view addition(text.data() + open + 1, text.size() - open - 2);
         if (IsComplement(addition)) {
-            item.complement.insert(0, " " + text.substr(open));
+            // Two inserts, not " " + text.substr(...): GCC 12 warns falsely
+            // (-Wrestrict) about that concatenation in optimised builds.
+            item.complement.insert(0, text, open);
+            item.complement.insert(0, 1, ' ');
         } else {
             item.labels.insert(0, TakeLabels(addition, item));
         }

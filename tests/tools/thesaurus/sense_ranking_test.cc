@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <sstream>
 #include <vector>
@@ -29,15 +30,16 @@ TEST(SenseRanking, OrdersMeaningsAndSynonyms)
     // marked by a member of no other meaning of the word. Without a frequency
     // list the members by how many meanings they have (Strecke 3, Tour 2),
     // ties the shorter first, then phrases, the labelled last. The lines of
-    // which "Weg" is the generic term give narrower terms in the first record,
-    // each named by its best member that no meaning of the word holds ("Pfad"
-    // is a synonym in "Weg (Pfad)"), kinds ("Feldweg") first.
+    // which "Weg" is the generic term that no meaning takes give narrower
+    // terms in a record after all meanings, each named by its best member,
+    // kinds ("Feldweg") first.
     const auto& weg = words.at("Weg");
-    EXPECT_EQ(TermsOf(weg), (Strings{"Weg", "Weg (Pfad)", "Weg (Chaussee)"}));
+    EXPECT_EQ(TermsOf(weg), (Strings{"Weg", "Weg (Pfad)", "Weg (Chaussee)", "Weg"}));
     EXPECT_EQ(weg[0].senses, (TermSenses{{"Strecke", "Tour", "Bahn", "Route", "in die Ferne",
                                           "einen langen Marsch hinter sich bringen", "Kurs (fachspr.)"},
-                                         {"Feldweg", "Allee"},
+                                         {},
                                          {"Wegenetz", "Verkehrsweg", "Infrastruktur"}}));
+    EXPECT_EQ(weg[3].senses, (TermSenses{{}, {"Feldweg", "Pfad"}, {}}));
     EXPECT_EQ(weg[2].senses.synonyms, (Strings{"Chaussee", "Damm"}));
     // Of two unlabelled meanings the one with the commoner synonyms first,
     // although the other has more; the main form "klar" leads.
@@ -134,13 +136,66 @@ TEST(SenseRanking, AMarkIsAWordTheOtherRecordsDoNotShowFirst)
 
 // A narrower line goes to the meaning that holds its other generic terms;
 // one that names no other goes to the first.
+
+TEST(SenseRanking, RanksMembersNotInTheListByTheirParts)
+{
+    // Listed words first; then the compounds of listed words, then the
+    // phrases of them, each by their rarest part; then the rare ones; the
+    // labelled last.
+    const auto words =
+        SensesOfText(ReadFixtureText(WORTFIX_NAMES_FIXTURE), RankingOf("frau\nfrauen\nperson\nbild\nweibliche\nweib\n"));
+    EXPECT_EQ(words.at("Frau")[0].senses.synonyms,
+              (std::vector<std::string>{"Frauensperson", "Weibsbild", "weibliche Person", "Evastochter", "(eine) Sie",
+                                        "Weib (veraltend)"}));
+}
+
+TEST(SenseRanking, NarrowerTermsCommonerFirst)
+{
+    // The listed word first; then the category of the source (Jubeljahr has
+    // narrower terms of its own); then by the parts, each line named by its
+    // commonest member (Kirchenjahr, built of "kirche", before Herrenjahr);
+    // then the rare ones.
+    const auto words =
+        SensesOfText(ReadFixtureText(WORTFIX_NAMES_FIXTURE), RankingOf("jahr\nschaltjahr\nkirche\nherren\n"));
+    EXPECT_EQ(words.at("Jahr")[0].senses.narrower,
+              (std::vector<std::string>{"Schaltjahr", "Jubeljahr", "Kirchenjahr", "Dreikaiserjahr", "Vierkaiserjahr"}));
+}
+
+// A narrower line goes to the meaning that holds its other generic terms,
+// else to the one that holds at least half of its members, else to the
+// word's bare line, else to a record after all meanings, never to the first
+// by default.
 TEST(SenseRanking, NarrowerTermsGoToTheMeaningTheyFallUnder)
 {
+    using Strings = std::vector<std::string>;
     const auto words = SensesOfText(ReadFixtureText(WORTFIX_NAMES_FIXTURE), RankingOf("geldinstitut\nsitzbank\n"));
     const auto& bank = words.at("Bank");
-    EXPECT_EQ(TermsOf(bank), (std::vector<std::string>{"Bank", "Bank (Sitzbank)"}));
-    EXPECT_EQ(bank[0].senses.narrower, std::vector<std::string>{"Sparkasse"});
-    EXPECT_EQ(bank[1].senses.narrower, std::vector<std::string>{"Parkbank"});
+    EXPECT_EQ(TermsOf(bank), (Strings{"Bank", "Bank (Sitzbank)", "Bank"}));
+    EXPECT_EQ(bank[0].senses.narrower, Strings{});
+    EXPECT_EQ(bank[1].senses.narrower, Strings{"Parkbank"});
+    EXPECT_EQ(bank[2].senses, (TermSenses{{}, {"Sparkasse"}, {}}));
+    // By the members: "Strickleiter, Sprossenleiter" under the ladder,
+    // "Abteilungsleiter" under the boss although the ladder is not first.
+    const auto& leiter = words.at("Leiter");
+    ASSERT_EQ(leiter.size(), 2u);
+    const auto ladder = leiter[0].senses.generics.empty() ? 1 : 0;
+    // Its only synonym is rare: the narrower terms get the room first, the synonym stays.
+    EXPECT_EQ(leiter[ladder].senses, (TermSenses{{"Sprossenleiter"}, {"Strickleiter"}, {"Werkzeug"}, true}));
+    EXPECT_EQ(leiter[1 - ladder].senses, (TermSenses{{"Boss", "Chef"}, {"Abteilungsleiter"}, {}}));
+    // The bare line takes what no other meaning does, also where the
+    // editorial file puts another meaning first.
+    const auto chosen = SensesOfText(ReadFixtureText(WORTFIX_NAMES_FIXTURE), RankingOf("", "Tor\tPforte\n"));
+    const auto& tor = chosen.at("Tor");
+    ASSERT_EQ(tor.size(), 3u);
+    EXPECT_EQ(tor[0].senses, (TermSenses{{"Pforte"}, {}, {}}));
+    const auto bare = std::find_if(tor.begin(), tor.end(), [](const auto& r) { return r.senses.generics == Strings{"Bauwerk"}; });
+    ASSERT_NE(bare, tor.end());
+    EXPECT_EQ(bare->senses.narrower, Strings{"Scheunentor"});
+    // A line that holds the word, labelled, and names it as its generic term
+    // is one of its meanings: the word is no narrower term of itself.
+    const auto& bär = words.at("Bär");
+    ASSERT_EQ(bär.size(), 2u);
+    EXPECT_EQ(bär[1].senses, (TermSenses{{"Petz", "Braunbär"}, {}, {}}));
 }
 
 TEST(SenseRanking, TheEditorialFileChoosesTheFirstMeaningAndNamesWhatItCannotMatch)
@@ -161,6 +216,31 @@ TEST(SenseRanking, TheEditorialFileChoosesTheFirstMeaningAndNamesWhatItCannotMat
     EXPECT_EQ(ranked.problems, expected);
     // Without the file the source's signals decide.
     EXPECT_EQ(SensesOfText(thesaurus).at("Geld")[0].senses.synonyms.front(), "Mammon");
+}
+
+TEST(SenseRanking, AWordAloneInTheEditorialFileChoosesItsBareLine)
+{
+    const auto ranked = [](const std::string& order) {
+        std::istringstream input(ReadFixtureText(WORTFIX_NAMES_FIXTURE));
+        return ReadThesaurusSenses(input, RankingOf("", order));
+    };
+    // Without the choice the bare line has nothing to show and no record.
+    EXPECT_EQ(TermsOf(ranked("").words.at("Garage")), std::vector<std::string>{"Garage"});
+    // Chosen, it stands first with nothing to show; the other meaning is marked.
+    const auto chosen = ranked("Garage\nStadt\n");
+    const auto& garage = chosen.words.at("Garage");
+    EXPECT_EQ(TermsOf(garage), (std::vector<std::string>{"Garage", "Garage (Punkrock)"}));
+    EXPECT_EQ(garage[0].senses, TermSenses{});
+    // A word without such a line is named.
+    EXPECT_EQ(chosen.problems, std::vector<std::string>{"Zeile 2: \"Stadt\" allein: keine Bedeutungszeile enthält das "
+                                                        "Wort ohne ein weiteres Mitglied"});
+    // Its record is laid out with three empty lines.
+    std::istringstream input(ReadFixtureText(WORTFIX_NAMES_FIXTURE));
+    const auto entries = ConvertThesaurus(input, RankingOf("", "Garage\n")).entries;
+    const auto first = std::find_if(entries.begin(), entries.end(), [](const auto& e) { return e.term == "Garage"; });
+    ASSERT_NE(first, entries.end());
+    EXPECT_EQ(first->lines, (Lines{"", "", ""}));
+    EXPECT_EQ((first + 1)->term, "Garage (Punkrock)");
 }
 
 // The same thesaurus with its blocks, the lines of each block and the items

@@ -4,7 +4,8 @@
 # bash splits them (COMP_WORDS: "=" is a word of its own while it is in
 # COMP_WORDBREAKS).
 set -uo pipefail
-completion="$1"
+completion="$(realpath "$1")"
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 mkdir "$scratch/daten" "$scratch/dokumente"
@@ -16,25 +17,9 @@ source "$completion"
 complete -p wortfix-db >/dev/null || { echo "wortfix-db hat keine Vervollständigung" >&2; exit 1; }
 declare -F _init_completion >/dev/null && { echo "bash-completion ist geladen; der Test braucht eine bash ohne" >&2; exit 1; }
 
-failures=0
-# expect "EXPECTED REPLIES" WORD...: the last word is the one being completed.
-expect()
-{
-    local expected=$1
-    shift
-    COMP_WORDS=("$@")
-    COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
-    COMP_LINE="$*"
-    COMP_POINT=${#COMP_LINE}
-    COMPREPLY=()
-    _wortfix_db wortfix-db "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
-    local actual
-    actual="$(printf '%s\n' "${COMPREPLY[@]}" | sort | xargs)"
-    if [ "$actual" != "$expected" ]; then
-        printf 'FEHLER: "%s" ergab "%s", erwartet "%s"\n' "$*" "$actual" "$expected" >&2
-        failures=$((failures + 1))
-    fi
-}
+# shellcheck source=../../support/completion_expect.sh
+source "$here/../../support/completion_expect.sh"
+expect() { expect_completion _wortfix_db "$@"; }
 
 expect "search" wortfix-db se
 expect "--help --version" wortfix-db --

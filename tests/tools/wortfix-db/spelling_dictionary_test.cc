@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "records/term_index.hh"
+#include "tests/support/memory_limit.hh"
 #include "tests/support/tool_run.hh"
 
 namespace wortfix {
@@ -32,7 +33,7 @@ struct UnusableDictionary : ::testing::Test {
     ToolResult Run(const std::string& arguments)
     {
         return RunTool(arguments, scratch.path(),
-                       "ulimit -v 1000000; export WORTFIX_SPELLING_DICTIONARY=" + Quoted(base) + ";", 20);
+                       MemoryLimitPrefix(1000000) + "export WORTFIX_SPELLING_DICTIONARY=" + Quoted(base) + ";", 20);
     }
 };
 
