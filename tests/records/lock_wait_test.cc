@@ -22,22 +22,29 @@ using namespace std::chrono_literals;
 
 struct RecordingLockWait : LockWait {
     std::vector<std::string> begun;
-    std::chrono::milliseconds waited_at_begin{-1};
-    std::chrono::milliseconds last_waited{0};
+    // The waits of the poll that told the wait and of the poll before it.
+    std::chrono::milliseconds waited_when_told{-1};
+    std::chrono::milliseconds waited_before_told{-1};
+    std::chrono::milliseconds last_waited{-1};
+    bool told_at_this_poll = false;
     int polls = 0;
     int ends = 0;
     // Asked at every poll; false gives up.
     std::function<bool(std::chrono::milliseconds)> keep = [](std::chrono::milliseconds) { return true; };
 
+    // Told before the poll's KeepWaiting, which brings that poll's wait.
     void WaitBegins(const std::string& name) override
     {
         begun.push_back(name);
-        waited_at_begin = last_waited;
+        waited_before_told = last_waited;
+        told_at_this_poll = true;
     }
     bool KeepWaiting(std::chrono::milliseconds waited) override
     {
         ++polls;
         last_waited = waited;
+        if (told_at_this_poll) waited_when_told = waited;
+        told_at_this_poll = false;
         return keep(waited);
     }
     void WaitEnds() override { ++ends; }
@@ -112,10 +119,12 @@ TEST_F(LockWaitTest, AWaitGivenUpWritesNothingAndSaysForHowLong)
         files.CloseAllFiles();
         other.Release();
         EXPECT_EQ(ReadBytes(Database()), original);
-        // Told once, after the quiet time, by the name of the file.
+        // Told once, by the name of the file, at the first poll after the
+        // quiet time: how far apart polls come depends on the machine's load.
         EXPECT_EQ(given_up.begun, std::vector<std::string>{"WORTFIXH.DBS"});
-        EXPECT_GE(given_up.waited_at_begin, LockQuietTime - LockPollInterval);
-        EXPECT_LT(given_up.waited_at_begin, LockQuietTime + 4 * LockPollInterval);
+        EXPECT_GE(given_up.waited_when_told, LockQuietTime);
+        EXPECT_GE(given_up.waited_before_told, 0ms) << "polled quietly before";
+        EXPECT_LT(given_up.waited_before_told, LockQuietTime);
         EXPECT_EQ(given_up.ends, 0);
     }
 }

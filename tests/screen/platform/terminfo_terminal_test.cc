@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -167,6 +168,32 @@ protected:
         return modes;
     }
 
+    // Bytes the child has read so far, as the kernel counts them. Once the
+    // terminal is set up the child reads nothing but its input and, after a
+    // signal, its wake pipe.
+    std::uint64_t ReadByChild() const
+    {
+        std::ifstream io("/proc/" + std::to_string(child_) + "/io");
+        std::string field;
+        std::uint64_t count = 0;
+        while (io >> field >> count)
+            if (field == "rchar:") return count;
+        ADD_FAILURE() << "no read count for the child";
+        return 0;
+    }
+
+    // Waits until the child has read more than `before` bytes: a key written
+    // to the terminal has then been taken in by the child, not merely queued.
+    bool WaitUntilChildReadMore(std::uint64_t before, std::chrono::seconds limit = 10s) const
+    {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (ReadByChild() <= before) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            poll(nullptr, 0, 1);
+        }
+        return true;
+    }
+
     std::string Rest() const { return output_.substr(consumed_); }
     const std::string& Everything() const { return output_; }
 
@@ -242,7 +269,10 @@ TEST_F(TerminfoTerminalOnPty, TooSmallTerminalShowsNoticeUntilLargeEnough)
     ASSERT_TRUE(WaitFor("Das Terminal ist zu klein"));
     EXPECT_TRUE(WaitFor("80×24"));
     EXPECT_TRUE(WaitFor("60×20"));
+    const std::uint64_t read_before_key = ReadByChild();
     Send("x");  // swallowed while the notice stands
+    // Read only after the resize, it would be a key typed on the picture.
+    ASSERT_TRUE(WaitUntilChildReadMore(read_before_key)) << "the key read under the notice";
     Resize(24, 80);
     ASSERT_TRUE(WaitFor("\x1b[24;1H")) << "the picture's row 24 painted";
     Send("y");
