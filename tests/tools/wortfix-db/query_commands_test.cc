@@ -10,6 +10,7 @@
 #include "maintenance/add_terms.hh"
 #include "maintenance/export_private.hh"
 #include "records/letter_rules.hh"
+#include "records/term_index.hh"
 #include "tests/support/cli_fixture.hh"
 #include "tests/support/memory_limit.hh"
 
@@ -105,7 +106,11 @@ TEST_F(QueryCommandsTest, ExitStatusesAndMessagesLikeGrepForLookupAndSearch)
             EXPECT_EQ(result.out, "");
         }
     }
-    EXPECT_EQ(Names(directory.path()).size(), 26u) << "nothing created";
+    // Nothing created but the term index, which the lookups that answered
+    // leave for the next.
+    std::vector<std::string> names = Names(directory.path());
+    EXPECT_EQ(names.front(), TermIndexFileName);
+    EXPECT_EQ(names.size(), 27u) << "nothing created";
     // After "--" a text may begin with a dash.
     EXPECT_EQ(RunTool("search --dir " + Quoted(directory.path()) + " -- -q", scratch.path()).status, 1);
 
@@ -507,7 +512,11 @@ TEST_F(AddParityTest, AddWritesTheBytesOfTheProgramsAddingAndLookupFindsTheEntry
         EXPECT_EQ(last.at(2), "private");
         EXPECT_EQ(last.at(3), c.term);
     }
-    EXPECT_EQ(Names(directory.path()), Names(tool_data.path()));
+    // The tool's lookups leave the term index beside the databases.
+    std::vector<std::string> tool_names = Names(tool_data.path());
+    ASSERT_EQ(tool_names.front(), TermIndexFileName);
+    tool_names.erase(tool_names.begin());
+    EXPECT_EQ(Names(directory.path()), tool_names);
     for (const std::string& name : Names(directory.path()))
         EXPECT_EQ(ReadBytes(tool_data / name), ReadBytes(directory / name)) << name;
 }

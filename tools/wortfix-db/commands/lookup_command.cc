@@ -1,6 +1,8 @@
 // wortfix-db lookup: the hits the program's term search shows for a term,
 // and, where the term itself is none, its spellings with ä ö ü ß, its base
 // forms and terms like it.
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -28,6 +30,7 @@
 #include "tools/wortfix-db/indexed_terms.hh"
 #include "tools/wortfix-db/spelling_dictionary.hh"
 #include "tools/wortfix-db/synonym_items.hh"
+#include "tools/wortfix-db/term_index_upkeep.hh"
 #include "tools/wortfix-db/tool_data_directory.hh"
 #include "tools/wortfix-db/tool_messages.hh"
 #include "tools/wortfix-db/tool_options.hh"
@@ -153,6 +156,16 @@ public:
             FlushSynonyms();
             return status;
         });
+    }
+
+    // Where this run looked for the index and found none that covers every
+    // database, one is written for the next run, after the answers. Only a
+    // person at a terminal is told why the call takes longer this once.
+    void RenewStaleIndex()
+    {
+        if (!index_looked_for_ || (index_ && index_->CoversAll())) return;
+        std::cout.flush();
+        RenewTermIndexForLookup(directory_, ::isatty(STDERR_FILENO) == 1 ? &std::cerr : nullptr);
     }
 
 private:
@@ -387,7 +400,7 @@ int Lookup(const CommandLine& line)
         return UsageError("lookup", "--without-labels gilt nur mit --synonyms");
     LookupRun run(line);
     int status = ExitFound;
-    return ReportingFileFailures([&] {
+    status = ReportingFileFailures([&] {
         ForEachWord(
             line.operands, [&](const std::string& word) { status = std::max(status, run.Answer(word)); },
             [&](const std::string& start) {
@@ -397,6 +410,8 @@ int Lookup(const CommandLine& line)
             });
         return status;
     });
+    run.RenewStaleIndex();
+    return status;
 }
 
 constexpr OverviewLine Overview[] = {
@@ -452,7 +467,8 @@ const CommandDescription LookupCommand{
         "nacheinander beantwortet, - liest einen je Zeile von der Standardeingabe.\n"
         "Das Begriffsverzeichnis .wortfix-index, das build und upgrade neben die\n"
         "Datenbanken schreiben, macht die Antwort bei jeder Datenmenge schnell; was es\n"
-        "nicht mehr deckt, liest lookup aus den Datenbanken.\n",
+        "nicht mehr deckt, liest lookup aus den Datenbanken. Fehlt es oder deckt es\n"
+        "nicht mehr alle, schreibt lookup es nach der Antwort neu, wo es schreiben darf.\n",
     .options = Options,
     .help_tail =
         "Rückgabewert: 0 gefunden, 1 nichts gefunden (auch mit Vorschlägen), 2 unzulässiger\n"
