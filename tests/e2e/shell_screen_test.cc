@@ -122,6 +122,9 @@ TEST_P(ShellScreenAfterTheProgram, IsAsItWasAfterTheWindowGrew)
     ASSERT_TRUE(WaitFor([](const auto& r) { return CountPrompts(r) == 1; }, rows)) << Dump(rows);
     ASSERT_TRUE(Send({"-l", "echo eins; echo zwei"}));
     ASSERT_TRUE(Send({"Enter"}));
+    // Typed only once the shell has answered, so that the terminal's echo of
+    // the typed-ahead command cannot land among the output.
+    ASSERT_TRUE(WaitFor([](const auto& r) { return r.size() == 4 && CountPrompts(r) == 2; }, rows)) << Dump(rows);
     ASSERT_TRUE(Send({"-l", "./w"}));
     ASSERT_TRUE(WaitFor([](const auto& r) { return r.size() == 4 && r[3] == std::string(Prompt) + " ./w"; }, rows))
         << Dump(rows);

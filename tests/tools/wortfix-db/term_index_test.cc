@@ -282,6 +282,9 @@ TEST_F(TermIndexUpkeepTest, AReadOnlyDirectoryIsAnsweredWithoutError)
     const ChildResult result = RunInChild(
         [&] {
             if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) return 3;
+            // A build tree below a directory only root may enter (a checkout
+            // in a private temporary directory) keeps that user from the tool.
+            if (::access(WORTFIX_DB_BINARY, X_OK) != 0) return 5;
             const ToolResult found = Tool("lookup Häuser Strasse");
             if (found.status != 0) return 1;
             if (found.err != "Häuser → Haus (Grundform)\n"
@@ -291,6 +294,7 @@ TEST_F(TermIndexUpkeepTest, AReadOnlyDirectoryIsAnsweredWithoutError)
         },
         60);
     ::chmod(data.c_str(), 0755);
+    if (result.exited && result.code == 5) GTEST_SKIP() << "the unprivileged user cannot reach " << WORTFIX_DB_BINARY;
     EXPECT_TRUE(result.exited && result.code == 0) << result.Describe();
     EXPECT_FALSE(std::filesystem::exists(data / TermIndexFileName));
 }
