@@ -32,7 +32,7 @@ COMP_WORDS=(wortfix -)
 COMP_CWORD=1
 _wortfix wortfix - wortfix
 for option in $help_options; do
-    printf '%s\n' "${COMPREPLY[@]}" | grep -qx -- "$option" ||
+    printf '%s\n' "${COMPREPLY[@]}" | grep -x -- "$option" >/dev/null ||
         { printf 'FEHLER: die Vervollständigung bietet %s nicht an\n' "$option" >&2; failures=$((failures + 1)); }
 done
 

@@ -9,6 +9,8 @@ version="$2"
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 failures=0
+# Under pipefail a reader that stops early (head -1, grep -q) can kill the
+# writer with SIGPIPE and fail the pipeline at random: readers here read all.
 fail() { printf 'FEHLER: %s\n' "$*" >&2; failures=$((failures + 1)); }
 
 cpack -G DEB --config "$build/CPackConfig.cmake" -B "$scratch/out" >"$scratch/cpack.log" 2>&1 ||
@@ -31,7 +33,7 @@ expected="$scratch/expected"
 contents="$(dpkg-deb -c "$package")"
 awk '$1 !~ /^d/ { print $6 }' <<<"$contents" | sort >"$scratch/actual"
 diff -u "$expected" "$scratch/actual" >&2 || fail "die Dateiliste des Pakets weicht ab"
-if awk '{ print $2 }' <<<"$contents" | grep -qv '^root/root$'; then fail "nicht alle Dateien gehören root"; fi
+if awk '{ print $2 }' <<<"$contents" | grep -v '^root/root$' >/dev/null; then fail "nicht alle Dateien gehören root"; fi
 
 # Dependencies as dpkg-shlibdeps computed them: the libraries the programs link.
 depends="$(dpkg-deb -f "$package" Depends)"
@@ -42,7 +44,7 @@ done
 root="$scratch/root"
 dpkg-deb -x "$package" "$root"
 copyright="$root/usr/share/doc/wortfix/copyright"
-head -1 "$copyright" | grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/$' ||
+sed -n 1p "$copyright" | grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/$' ||
     fail "copyright ist nicht maschinenlesbar"
 grep -q '^License: Expat$' "$copyright" || fail "copyright nennt die Lizenz des Programms nicht"
 grep -q '^License: LGPL-2.1+$' "$copyright" || fail "copyright nennt die Lizenz der Daten nicht"
@@ -55,7 +57,7 @@ for page in man1/wortfix man1/wortfix-db de/man1/wortfix de/man1/wortfix-db; do
 done
 for page in wortfix wortfix-db; do
     source_page="$root/usr/share/man/man1/$page.1.gz"
-    if zcat "$source_page" | LC_ALL=C grep -qn '[^ -~]'; then
+    if zcat "$source_page" | LC_ALL=C grep '[^ -~]' >/dev/null; then
         fail "man1/$page.1 enthält Zeichen außerhalb von ASCII: $(zcat "$source_page" | LC_ALL=C grep -n '[^ -~]' | head -3)"
     fi
     shown="$(env -i PATH=/usr/bin:/bin LANG=C MANWIDTH=80 man --warnings -l "$source_page" 2>"$scratch/man.err")"
@@ -65,12 +67,12 @@ for page in wortfix wortfix-db; do
     fi
 done
 for page in wortfix wortfix-db; do
-    zcat "$root/usr/share/man/de/man1/$page.1.gz" | grep -q '^\.SH BESCHREIBUNG$' || fail "de/man1/$page.1 ist nicht deutsch"
+    zcat "$root/usr/share/man/de/man1/$page.1.gz" | grep '^\.SH BESCHREIBUNG$' >/dev/null || fail "de/man1/$page.1 ist nicht deutsch"
 done
-zcat "$root/usr/share/doc/wortfix/README.md.gz" | head -1 | grep -q '^# WORTFIX ' || fail "README.md.gz ist nicht die README"
+zcat "$root/usr/share/doc/wortfix/README.md.gz" | sed -n 1p | grep '^# WORTFIX ' >/dev/null || fail "README.md.gz ist nicht die README"
 
 # One language to the package manager: the synopsis and the long description.
-summary="$(dpkg-deb -f "$package" Description | head -1)"
+summary="$(dpkg-deb -f "$package" Description | sed -n 1p)"
 [ "$summary" = "German dictionary of terms for the text screen" ] || fail "die Kurzbeschreibung ist \"$summary\""
 
 # A user who never started the program: no per-user directory, the working
