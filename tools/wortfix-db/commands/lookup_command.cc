@@ -423,8 +423,8 @@ constexpr OptionUse Options[] = {
      "die Datenbanken dort (sonst das Datenverzeichnis des\n"
      "Programms: WORTFIX_DATA, das aktuelle Verzeichnis mit\n"
      "Datenbanken, das Verzeichnis des Benutzers; vor dem\n"
-     "ersten Start die installierten Stammdaten; angelegt\n"
-     "wird nichts)"},
+     "ersten Start die installierten Stammdaten; ein Verzeichnis\n"
+     "wird nicht angelegt)"},
     {&JsonOption,
      "JSON Lines: ein JSON-Objekt je Zeile mit denselben Feldern\n"
      "und \"query\", \"match\" (direct, spelling, base form,\n"
